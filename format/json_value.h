@@ -1,0 +1,89 @@
+// The value model of a manifest and the rules by which every part of Tavrok reads it.
+//
+// Texts. A text is a sequence of UTF-16 code units. It is stored in its generalized UTF-8 form
+// (WTF-8): each code point as UTF-8, a surrogate pair as the 4-byte form of its character and an
+// unpaired surrogate as the 3-byte form of the surrogate (ED A0..BF xx). Every code-unit sequence
+// has exactly one such form, so two texts are equal exactly when their bytes are equal, a
+// document read as UTF-8 is already a text, and a manifest text without escapes is a view into the
+// document. `text_length` counts code units; the ASCII delimiters that the renderer searches for
+// are single bytes, so byte positions and code-unit positions agree on every rule that uses them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrok {
+
+enum class JsonKind : std::uint8_t { absent, null, boolean, number, text, list, object };
+
+struct JsonMember;
+
+// One value of a parsed tree: a small view into storage owned by a JsonDocument (or, for texts
+// made with json_text, by the caller). Copying it copies the view, never the content.
+struct JsonValue {
+    JsonKind kind = JsonKind::absent;
+    bool boolean = false;     // kind boolean
+    std::uint32_t count = 0;  // bytes of a text, elements of a list, members of an object
+    union {
+        double number = 0;           // kind number
+        const char* text;            // kind text: `count` bytes of WTF-8
+        const JsonValue* items;      // kind list: `count` values
+        const JsonMember* members;   // kind object: `count` members, a repeated name may occur
+    };
+};
+
+struct JsonMember {
+    std::string_view name;
+    JsonValue value;
+};
+
+// A parsed tree together with everything its views point into.
+class JsonDocument {
+public:
+    const JsonValue& root() const { return root_; }
+
+private:
+    friend struct JsonParser;
+    std::unique_ptr<const std::string> source_;  // texts without escapes point into it
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;  // arena: lists, members, decoded texts
+    JsonValue root_;
+};
+
+// Deepest nesting of lists and objects that parse_json accepts; deeper text fails to parse.
+inline constexpr std::size_t MAX_JSON_DEPTH = 1u << 18;
+
+// Reads `text` (valid UTF-8) as exactly one JSON value: all or nothing, no message.
+std::optional<JsonDocument> parse_json(std::string text);
+// Reads text[begin, end) and keeps the whole of `text` as the storage of the tree.
+std::optional<JsonDocument> parse_json(std::string text, std::size_t begin, std::size_t end);
+
+// Values that are not parsed: the state absent, and texts that view caller-owned bytes.
+inline JsonValue json_absent() { return {}; }
+JsonValue json_null();
+JsonValue json_text(std::string_view wtf8);
+
+inline std::string_view text_of(const JsonValue& v) { return {v.text, v.count}; }
+inline std::span<const JsonValue> items_of(const JsonValue& v) { return {v.items, v.count}; }
+
+bool is_plain_object(const JsonValue& v);
+bool is_list(const JsonValue& v);
+bool is_text(const JsonValue& v);
+// The member's value or absent; nullopt (failure) when `v` is null or absent. A repeated name
+// reads as its last value.
+std::optional<JsonValue> member_of(const JsonValue& v, std::string_view name);
+bool is_nullish(const JsonValue& v);
+JsonValue value_or(const JsonValue& v, const JsonValue& fallback);
+bool is_present(const JsonValue& v);
+std::string to_text(const JsonValue& v);
+// Appends to_text(v) to `out`, so that large outputs are built in one buffer.
+void append_text(std::string& out, const JsonValue& v);
+std::string_view trim_whitespace(std::string_view text);
+std::size_t text_length(std::string_view text);
+
+}  // namespace tavrok

@@ -1,0 +1,44 @@
+// The viewer: the one ViewState of the shell page and the operations that change it.
+//
+// It runs on the thread that drives the web view. Everything it needs from the host comes
+// through ViewerPorts; every call through `call` completes later, from the event loop, never
+// inside the call itself.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrok {
+
+// The outcome of a host command or shell facility, as JSON text: the result when `ok`, else the
+// failure.
+struct CallOutcome {
+    bool ok = false;
+    std::string json;
+};
+
+struct ViewerPorts {
+    // Calls a host command ("read_text_file", "cli_open_paths") or a shell facility ("dialog.open")
+    // exactly as a page call from the main window would, with its arguments as a JSON object.
+    std::function<void(std::string name, std::string args_json,
+                       std::function<void(CallOutcome)> done)>
+        call;
+    // Sends the state, serialized for the shell page, to the page, which redraws.
+    std::function<void(std::string state_json)> show;
+    // Asks the web view to print the document of the frame.
+    std::function<void()> print_frame;
+};
+
+struct Viewer;
+
+// A viewer in the idle state, for one load of the shell page.
+std::shared_ptr<Viewer> make_viewer(ViewerPorts ports);
+
+// Page events, named as the shell page sends them: "viewer.drawn" after its first drawing,
+// "viewer.open" for the Open button, "viewer.print" for the Print button. Others are ignored.
+void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event);
+
+}  // namespace tavrok
