@@ -1,0 +1,1 @@
+// The shell page script: draws the element tree for the current state.
