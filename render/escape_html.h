@@ -1,0 +1,15 @@
+// The only way a manifest text enters a rendered page: safe in element content and inside a
+// double-quoted attribute value.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrok {
+
+// Replaces & < > " by their entities and copies every other byte unchanged.
+std::string escape_html(std::string_view text);
+// The same, appended to `out`, so that a page is built in one buffer.
+void append_escaped_html(std::string& out, std::string_view text);
+
+}  // namespace tavrok

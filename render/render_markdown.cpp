@@ -1,0 +1,120 @@
+#include "render/render_markdown.h"
+
+#include "format/json_value.h"
+#include "render/escape_html.h"
+
+namespace tavrok {
+
+namespace {
+
+// Carriage return, U+2028 and U+2029 (E2 80 A8 / E2 80 A9): no span reaches across them.
+std::size_t terminator_length(std::string_view text, std::size_t i) {
+    if (text[i] == '\r') return 1;
+    if (static_cast<unsigned char>(text[i]) == 0xE2 && i + 2 < text.size() &&
+        static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+         static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+        return 3;
+    }
+    return 0;
+}
+
+// One emphasis pass: a delimiter opens a span that closes at the nearest later delimiter leaving
+// at least one byte inside, unless a line terminator comes first. Every character is ASCII or
+// whole, and the delimiters are ASCII, so bytes count where code units would.
+void emphasis_pass(std::string_view in, std::string& out, std::string_view delimiter,
+                   std::string_view open, std::string_view close) {
+    const std::size_t d = delimiter.size();
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const std::size_t next = in.find(delimiter, i);
+        if (next == std::string_view::npos) break;
+        out.append(in.substr(i, next - i));
+        i = next;
+        std::size_t k = i + d;
+        std::size_t closing = std::string_view::npos;
+        while (k < in.size()) {
+            if (terminator_length(in, k) != 0) break;
+            if (k > i + d && in.compare(k, d, delimiter) == 0) {
+                closing = k;
+                break;
+            }
+            ++k;
+        }
+        if (closing == std::string_view::npos) {
+            // No later opener before this terminator (or the end) can close either, since its
+            // search would cover a part of the same stretch: copy the stretch as it is.
+            out.append(in.substr(i, k - i));
+            i = k;
+            if (k < in.size()) {
+                const std::size_t t = terminator_length(in, k);
+                out.append(in.substr(k, t));
+                i = k + t;
+            }
+            continue;
+        }
+        out += open;
+        out.append(in.substr(i + d, closing - i - d));
+        out += close;
+        i = closing + d;
+    }
+    if (i < in.size()) out.append(in.substr(i));
+}
+
+struct Scratch {
+    std::string escaped;
+    std::string bold;
+};
+
+void append_line(std::string& out, std::string_view line, Scratch& scratch) {
+    if (line.starts_with("## ")) {
+        out += "<h2>";
+        append_escaped_html(out, line.substr(3));
+        out += "</h2>";
+        return;
+    }
+    if (line.starts_with("### ")) {
+        out += "<h3>";
+        append_escaped_html(out, line.substr(4));
+        out += "</h3>";
+        return;
+    }
+    out += "<p>";
+    if (line.find('*') == std::string_view::npos) {
+        append_escaped_html(out, line);
+    } else {
+        scratch.escaped.clear();
+        append_escaped_html(scratch.escaped, line);
+        scratch.bold.clear();
+        emphasis_pass(scratch.escaped, scratch.bold, "**", "<strong>", "</strong>");
+        emphasis_pass(scratch.bold, out, "*", "<em>", "</em>");
+    }
+    out += "</p>";
+}
+
+}  // namespace
+
+void append_markdown(std::string& out, std::string_view text) {
+    Scratch scratch;
+    bool first = true;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = trim_whitespace(text.substr(start, end - start));
+        if (!line.empty()) {
+            if (!first) out += '\n';
+            first = false;
+            append_line(out, line, scratch);
+        }
+        start = end + 1;
+    }
+}
+
+std::string render_markdown(std::string_view text) {
+    std::string out;
+    append_markdown(out, text);
+    return out;
+}
+
+}  // namespace tavrok
