@@ -1,0 +1,448 @@
+// parse_json: a strict, iterative, all-or-nothing reader of one JSON value.
+//
+// The tree lives in the document's arena; texts without escapes are views into the source, and
+// texts with escapes are decoded in place inside the source (a decoded text is never longer than
+// its escaped form), so a parse allocates only arena blocks and its scratch stacks.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "format/json_value.h"
+
+namespace tavrok {
+namespace {
+
+constexpr std::size_t MAX_COUNT = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t FIRST_BLOCK_MIN = 1024;
+
+struct Frame {
+    std::size_t start;  // first entry of this container on its scratch stack
+    bool object;
+};
+
+JsonValue make_number(double d) {
+    JsonValue v;
+    v.kind = JsonKind::number;
+    v.number = d;
+    return v;
+}
+
+JsonValue make_text(const char* text, std::size_t size) {
+    JsonValue v;
+    v.kind = JsonKind::text;
+    v.count = static_cast<std::uint32_t>(size);
+    v.text = text;
+    return v;
+}
+
+JsonValue make_boolean(bool b) {
+    JsonValue v;
+    v.kind = JsonKind::boolean;
+    v.boolean = b;
+    return v;
+}
+
+bool is_json_space(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Value of a hexadecimal digit, or -1.
+constexpr int hex_digit(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c |= 0x20;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Four hexadecimal digits at p as one code unit, or -1.
+long hex4(const char* p) {
+    int a = hex_digit(p[0]), b = hex_digit(p[1]), c = hex_digit(p[2]), d = hex_digit(p[3]);
+    if ((a | b | c | d) < 0) return -1;
+    return (a << 12) | (b << 8) | (c << 4) | d;
+}
+
+// Skips bytes that stand for themselves inside a string: everything but the quotation mark,
+// the backslash and control characters. Eight bytes per step while they are all plain.
+char* skip_plain(char* p, char* end) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    while (end - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        const std::uint64_t quote = x ^ (ones * '"');
+        const std::uint64_t slash = x ^ (ones * '\\');
+        const std::uint64_t hits =
+            ((quote - ones) & ~quote) | ((slash - ones) & ~slash) | ((x - ones * 0x20) & ~x);
+        if (hits & highs) break;
+        p += 8;
+    }
+    while (p != end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\' || c < 0x20) break;
+        ++p;
+    }
+    return p;
+}
+
+// Writes one code point (a lone surrogate included) in its generalized UTF-8 form.
+char* put_code_point(char* w, std::uint32_t cp) {
+    if (cp < 0x80) {
+        *w++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *w++ = static_cast<char>(0xC0 | (cp >> 6));
+        *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *w++ = static_cast<char>(0xE0 | (cp >> 12));
+        *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *w++ = static_cast<char>(0xF0 | (cp >> 18));
+        *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return w;
+}
+
+}  // namespace
+
+struct JsonParser {
+    explicit JsonParser(JsonDocument& doc, char* begin, char* end)
+        : doc_(doc), p_(begin), end_(end) {
+        const std::size_t size = static_cast<std::size_t>(end - begin);
+        next_block_ = std::max(FIRST_BLOCK_MIN, (size / 2 + 7) & ~std::size_t{7});
+        values_.reserve(256);
+        members_.reserve(256);
+        frames_.reserve(64);
+    }
+
+    // Hands the source over to the document once the tree that views it is complete.
+    void keep(std::unique_ptr<std::string> source) { doc_.source_ = std::move(source); }
+
+    bool run() {
+        JsonValue v;
+        for (;;) {
+            // A value starts here.
+            skip_space();
+            if (p_ == end_) return false;
+            switch (*p_) {
+                case '{':
+                case '[': {
+                    const bool object = *p_ == '{';
+                    if (frames_.size() >= MAX_JSON_DEPTH) return false;
+                    ++p_;
+                    skip_space();
+                    if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+                        ++p_;
+                        v = JsonValue{};
+                        if (object) {
+                            v.kind = JsonKind::object;
+                            v.members = nullptr;
+                        } else {
+                            v.kind = JsonKind::list;
+                            v.items = nullptr;
+                        }
+                        break;
+                    }
+                    frames_.push_back({object ? members_.size() : values_.size(), object});
+                    if (object && !member_name()) return false;
+                    continue;
+                }
+                case '"':
+                    ++p_;
+                    if (!text(v)) return false;
+                    break;
+                case 't':
+                    if (!literal("true", 4)) return false;
+                    v = make_boolean(true);
+                    break;
+                case 'f':
+                    if (!literal("false", 5)) return false;
+                    v = make_boolean(false);
+                    break;
+                case 'n':
+                    if (!literal("null", 4)) return false;
+                    v = JsonValue{};
+                    v.kind = JsonKind::null;
+                    break;
+                default:
+                    if (!number(v)) return false;
+            }
+            // The value is complete: hand it to its container, closing every container that
+            // ends right after it.
+            for (;;) {
+                if (frames_.empty()) {
+                    doc_.root_ = v;
+                    skip_space();
+                    return p_ == end_;
+                }
+                const Frame frame = frames_.back();
+                if (frame.object) {
+                    members_.back().value = v;
+                } else {
+                    values_.push_back(v);
+                }
+                skip_space();
+                if (p_ == end_) return false;
+                const char c = *p_++;
+                if (c == ',') {
+                    if (frame.object && !member_name()) return false;
+                    break;
+                }
+                if (c != (frame.object ? '}' : ']')) return false;
+                if (!close(frame, v)) return false;
+                frames_.pop_back();
+            }
+        }
+    }
+
+  private:
+    void skip_space() {
+        while (p_ != end_ && is_json_space(*p_)) ++p_;
+    }
+
+    bool literal(const char* word, std::size_t size) {
+        if (static_cast<std::size_t>(end_ - p_) < size || std::memcmp(p_, word, size) != 0) {
+            return false;
+        }
+        p_ += size;
+        return true;
+    }
+
+    // A member's name and its colon; the member waits on the stack for its value.
+    bool member_name() {
+        skip_space();
+        if (p_ == end_ || *p_ != '"') return false;
+        ++p_;
+        JsonValue name;
+        if (!text(name)) return false;
+        skip_space();
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        members_.push_back({text_of(name), JsonValue{}});
+        return true;
+    }
+
+    // The rest of a string after its opening quotation mark.
+    bool text(JsonValue& out) {
+        char* const start = p_;
+        p_ = skip_plain(p_, end_);
+        char* w = p_;
+        for (;;) {
+            if (p_ == end_) return false;
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') break;
+            if (c != '\\' || end_ - p_ < 2) return false;
+            const char kind = p_[1];
+            p_ += 2;
+            switch (kind) {
+                case '"':
+                case '\\':
+                case '/':
+                    *w++ = kind;
+                    break;
+                case 'b':
+                    *w++ = '\b';
+                    break;
+                case 'f':
+                    *w++ = '\f';
+                    break;
+                case 'n':
+                    *w++ = '\n';
+                    break;
+                case 'r':
+                    *w++ = '\r';
+                    break;
+                case 't':
+                    *w++ = '\t';
+                    break;
+                case 'u': {
+                    if (end_ - p_ < 4) return false;
+                    const long unit = hex4(p_);
+                    if (unit < 0) return false;
+                    p_ += 4;
+                    std::uint32_t cp = static_cast<std::uint32_t>(unit);
+                    // A high surrogate escape directly followed by a low one is one character.
+                    if (cp >= 0xD800 && cp <= 0xDBFF && end_ - p_ >= 6 && p_[0] == '\\' &&
+                        p_[1] == 'u') {
+                        const long low = hex4(p_ + 2);
+                        if (low >= 0xDC00 && low <= 0xDFFF) {
+                            cp = 0x10000 + ((cp - 0xD800) << 10) +
+                                 (static_cast<std::uint32_t>(low) - 0xDC00);
+                            p_ += 6;
+                        }
+                    }
+                    w = put_code_point(w, cp);
+                    break;
+                }
+                default:
+                    return false;
+            }
+            char* const run = p_;
+            p_ = skip_plain(p_, end_);
+            std::memmove(w, run, static_cast<std::size_t>(p_ - run));
+            w += p_ - run;
+        }
+        ++p_;
+        const auto size = static_cast<std::size_t>(w - start);
+        if (size > MAX_COUNT) return false;
+        out = make_text(start, size);
+        return true;
+    }
+
+    bool number(JsonValue& out) {
+        const char* const start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_) return false;
+        std::uint64_t mantissa = 0;
+        const char* const int_start = p_;
+        if (*p_ == '0') {
+            ++p_;
+        } else if (*p_ >= '1' && *p_ <= '9') {
+            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') {
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p_ - '0');
+                ++p_;
+                if (p_ - int_start > 19) return slow_number(start, negative, out);
+            }
+        } else {
+            return false;
+        }
+        if (p_ == end_ || (*p_ != '.' && (*p_ | 0x20) != 'e')) {
+            // An integer of at most 19 digits is exact in 64 bits; converting it rounds once.
+            const double magnitude = static_cast<double>(mantissa);
+            out = make_number(negative ? -magnitude : magnitude);
+            return true;
+        }
+        return slow_number(start, negative, out);
+    }
+
+    // Checks the whole number's grammar from `start`, then converts it with correct rounding.
+    bool slow_number(const char* start, bool negative, JsonValue& out) {
+        const char* q = start + (negative ? 1 : 0);
+        const char* const e = end_;
+        auto digits = [&] {
+            const char* from = q;
+            while (q != e && *q >= '0' && *q <= '9') ++q;
+            return q - from;
+        };
+        const char* const int_start = q;
+        const long int_digits = digits();
+        if (int_digits == 0 || (int_digits > 1 && *int_start == '0')) return false;
+        const char* frac_start = q;
+        long frac_digits = 0;
+        if (q != e && *q == '.') {
+            ++q;
+            frac_start = q;
+            frac_digits = digits();
+            if (frac_digits == 0) return false;
+        }
+        long exponent = 0;
+        if (q != e && (*q | 0x20) == 'e') {
+            ++q;
+            bool exp_negative = false;
+            if (q != e && (*q == '+' || *q == '-')) exp_negative = *q++ == '-';
+            const char* const exp_start = q;
+            if (digits() == 0) return false;
+            for (const char* d = exp_start; d != q; ++d) {
+                exponent = std::min(exponent * 10 + (*d - '0'), 1'000'000'000L);
+            }
+            if (exp_negative) exponent = -exponent;
+        }
+        p_ = const_cast<char*>(q);
+        double d = 0;
+        const auto [ptr, ec] = std::from_chars(start, q, d, std::chars_format::general);
+        if (ptr != q) return false;
+        if (ec == std::errc::result_out_of_range) {
+            // Which way it left the range follows from the power of ten of its first
+            // significant digit.
+            long power;
+            if (*int_start != '0') {
+                power = int_digits - 1;
+            } else {
+                const char* f = frac_start;
+                while (f != frac_start + frac_digits && *f == '0') ++f;
+                power = -(f - frac_start) - 1;
+            }
+            const double magnitude =
+                power + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+            d = negative ? -magnitude : magnitude;
+        } else if (ec != std::errc{}) {
+            return false;
+        }
+        out = make_number(d);
+        return true;
+    }
+
+    bool close(const Frame& frame, JsonValue& out) {
+        out = JsonValue{};
+        if (frame.object) {
+            const std::size_t count = members_.size() - frame.start;
+            if (count > MAX_COUNT) return false;
+            auto* copy = static_cast<JsonMember*>(allocate(count * sizeof(JsonMember)));
+            std::uninitialized_copy(members_.begin() + static_cast<std::ptrdiff_t>(frame.start),
+                                    members_.end(), copy);
+            members_.resize(frame.start);
+            out.kind = JsonKind::object;
+            out.count = static_cast<std::uint32_t>(count);
+            out.members = copy;
+        } else {
+            const std::size_t count = values_.size() - frame.start;
+            if (count > MAX_COUNT) return false;
+            auto* copy = static_cast<JsonValue*>(allocate(count * sizeof(JsonValue)));
+            std::uninitialized_copy(values_.begin() + static_cast<std::ptrdiff_t>(frame.start),
+                                    values_.end(), copy);
+            values_.resize(frame.start);
+            out.kind = JsonKind::list;
+            out.count = static_cast<std::uint32_t>(count);
+            out.items = copy;
+        }
+        return true;
+    }
+
+    // Bytes from the arena; every request is a multiple of 8, so every result is aligned.
+    void* allocate(std::size_t bytes) {
+        if (bytes > left_) {
+            const std::size_t size = std::max(bytes, next_block_);
+            next_block_ = size * 2;
+            doc_.blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+            free_ = doc_.blocks_.back().get();
+            left_ = size;
+        }
+        void* result = free_;
+        free_ += bytes;
+        left_ -= bytes;
+        return result;
+    }
+
+    JsonDocument& doc_;
+    char* p_;
+    char* const end_;
+    std::vector<JsonValue> values_;
+    std::vector<JsonMember> members_;
+    std::vector<Frame> frames_;
+    std::byte* free_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t next_block_;
+};
+
+std::optional<JsonDocument> parse_json(std::string text) {
+    const std::size_t size = text.size();
+    return parse_json(std::move(text), 0, size);
+}
+
+std::optional<JsonDocument> parse_json(std::string text, std::size_t begin, std::size_t end) {
+    if (begin > end || end > text.size()) return std::nullopt;
+    JsonDocument doc;
+    // The source sits on the heap so that views into it survive moves of the document.
+    auto source = std::make_unique<std::string>(std::move(text));
+    char* const data = source->data();
+    JsonParser parser(doc, data + begin, data + end);
+    if (!parser.run()) return std::nullopt;
+    parser.keep(std::move(source));
+    return doc;
+}
+
+}  // namespace tavrok

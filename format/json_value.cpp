@@ -1,0 +1,248 @@
+// The value rules: tests, member reading, presence, text conversion, trimming and length.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "format/json_value.h"
+
+namespace tavrok {
+namespace {
+
+// Appends a finite, positive number: its shortest round-trip digits laid out in positional
+// notation for decimal exponents from -6 to 21 and in exponent notation otherwise.
+void append_positive(std::string& out, double d) {
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    // The form is D[.DDD]e(+|-)XX.
+    char digits[24];
+    int k = 0;
+    const char* q = buf;
+    digits[k++] = *q++;
+    if (*q == '.') {
+        for (++q; *q != 'e'; ++q) digits[k++] = *q;
+    }
+    ++q;
+    if (*q == '+') ++q;
+    int exponent = 0;
+    std::from_chars(q, written.ptr, exponent);
+    const int n = exponent + 1;  // digits before the decimal point
+    if (k <= n && n <= 21) {
+        out.append(digits, static_cast<std::size_t>(k));
+        out.append(static_cast<std::size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        out.append(digits, static_cast<std::size_t>(n));
+        out += '.';
+        out.append(digits + n, static_cast<std::size_t>(k - n));
+    } else if (-6 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-n), '0');
+        out.append(digits, static_cast<std::size_t>(k));
+    } else {
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out.append(digits + 1, static_cast<std::size_t>(k - 1));
+        }
+        out += 'e';
+        out += n - 1 >= 0 ? '+' : '-';
+        char exp[8];
+        const auto end = std::to_chars(exp, exp + sizeof exp, std::abs(n - 1));
+        out.append(exp, end.ptr);
+    }
+}
+
+void append_number(std::string& out, double d) {
+    if (std::isnan(d)) {
+        out += "NaN";
+    } else if (d == 0) {
+        out += '0';
+    } else {
+        if (d < 0) out += '-';
+        if (std::isinf(d)) {
+            out += "Infinity";
+        } else {
+            append_positive(out, std::fabs(d));
+        }
+    }
+}
+
+// Every value but a list.
+void append_single(std::string& out, const JsonValue& v) {
+    switch (v.kind) {
+        case JsonKind::absent:
+            out += "undefined";
+            break;
+        case JsonKind::null:
+            out += "null";
+            break;
+        case JsonKind::boolean:
+            out += v.boolean ? "true" : "false";
+            break;
+        case JsonKind::number:
+            append_number(out, v.number);
+            break;
+        case JsonKind::text:
+            out.append(v.text, v.count);
+            break;
+        case JsonKind::list:
+        case JsonKind::object:
+            out += "[object Object]";
+            break;
+    }
+}
+
+struct ListCursor {
+    const JsonValue* begin;
+    const JsonValue* next;
+    const JsonValue* end;
+};
+
+// Whether the WTF-8 character starting at `p` (with `size` bytes available) is one of the
+// trimmed whitespace characters; gives its length in bytes, or 0.
+std::size_t space_at(const unsigned char* p, std::size_t size) {
+    const unsigned char c = p[0];
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+    if (c == 0xC2) return size >= 2 && p[1] == 0xA0 ? 2 : 0;
+    if (size < 3) return 0;
+    const unsigned char c1 = p[1], c2 = p[2];
+    switch (c) {
+        case 0xE1:  // U+1680
+            return c1 == 0x9A && c2 == 0x80 ? 3 : 0;
+        case 0xE2:  // U+2000..U+200A, U+2028, U+2029, U+202F, U+205F
+            if (c1 == 0x80) {
+                return c2 <= 0x8A || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF ? 3 : 0;
+            }
+            return c1 == 0x81 && c2 == 0x9F ? 3 : 0;
+        case 0xE3:  // U+3000
+            return c1 == 0x80 && c2 == 0x80 ? 3 : 0;
+        case 0xEF:  // U+FEFF
+            return c1 == 0xBB && c2 == 0xBF ? 3 : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+JsonValue json_null() {
+    JsonValue v;
+    v.kind = JsonKind::null;
+    return v;
+}
+
+JsonValue json_text(std::string_view wtf8) {
+    JsonValue v;
+    v.kind = JsonKind::text;
+    v.count = static_cast<std::uint32_t>(wtf8.size());
+    v.text = wtf8.data();
+    return v;
+}
+
+bool is_plain_object(const JsonValue& v) {
+    return v.kind == JsonKind::object;
+}
+bool is_list(const JsonValue& v) {
+    return v.kind == JsonKind::list;
+}
+bool is_text(const JsonValue& v) {
+    return v.kind == JsonKind::text;
+}
+
+std::optional<JsonValue> member_of(const JsonValue& v, std::string_view name) {
+    if (is_nullish(v)) return std::nullopt;
+    if (v.kind != JsonKind::object) return json_absent();
+    // From the end, so that a repeated name reads as its last value.
+    for (std::uint32_t i = v.count; i-- > 0;) {
+        if (v.members[i].name == name) return v.members[i].value;
+    }
+    return json_absent();
+}
+
+bool is_nullish(const JsonValue& v) {
+    return v.kind == JsonKind::null || v.kind == JsonKind::absent;
+}
+
+JsonValue value_or(const JsonValue& v, const JsonValue& fallback) {
+    return is_nullish(v) ? fallback : v;
+}
+
+bool is_present(const JsonValue& v) {
+    switch (v.kind) {
+        case JsonKind::absent:
+        case JsonKind::null:
+            return false;
+        case JsonKind::boolean:
+            return v.boolean;
+        case JsonKind::number:
+            return v.number != 0;
+        case JsonKind::text:
+            return v.count != 0;
+        case JsonKind::list:
+        case JsonKind::object:
+            return true;
+    }
+    return true;
+}
+
+std::string to_text(const JsonValue& v) {
+    std::string out;
+    append_text(out, v);
+    return out;
+}
+
+void append_text(std::string& out, const JsonValue& v) {
+    if (v.kind != JsonKind::list) {
+        append_single(out, v);
+        return;
+    }
+    // Nested lists join the outer sequence; a stack instead of recursion, since lists may
+    // nest as deep as the parser allows.
+    std::vector<ListCursor> stack;
+    stack.push_back({v.items, v.items, v.items + v.count});
+    while (!stack.empty()) {
+        ListCursor& top = stack.back();
+        if (top.next == top.end) {
+            stack.pop_back();
+            continue;
+        }
+        if (top.next != top.begin) out += ',';
+        const JsonValue& element = *top.next++;
+        if (element.kind == JsonKind::list) {
+            stack.push_back({element.items, element.items, element.items + element.count});
+        } else if (element.kind != JsonKind::null) {
+            append_single(out, element);
+        }
+    }
+}
+
+std::string_view trim_whitespace(std::string_view text) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = begin + text.size();
+    while (begin != end) {
+        const std::size_t n = space_at(begin, static_cast<std::size_t>(end - begin));
+        if (n == 0) break;
+        begin += n;
+    }
+    while (begin != end) {
+        // The last character begins at the last byte that is not a continuation byte.
+        const unsigned char* last = end - 1;
+        while (last != begin && (*last & 0xC0) == 0x80 && end - last < 3) --last;
+        const std::size_t n = space_at(last, static_cast<std::size_t>(end - last));
+        if (n == 0 || last + n != end) break;
+        end = last;
+    }
+    return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)};
+}
+
+std::size_t text_length(std::string_view text) {
+    // One code unit per character start, and one more for each four-byte character.
+    std::size_t units = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        units += (c & 0xC0) != 0x80;
+        units += c >= 0xF0;
+    }
+    return units;
+}
+
+}  // namespace tavrok

@@ -1,0 +1,65 @@
+#include "format/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "format/utf8.h"
+
+namespace tavrok {
+namespace {
+
+Unexpected<std::string> system_failure(int error) {
+    return unexpected(std::generic_category().message(error));
+}
+
+// Reads until end of file. The buffer starts one byte larger than the size the file reports,
+// so a file of the expected size is read with one call and its end seen with one more; files
+// whose size is unknown or changing are read in growing steps.
+Expected<std::string, std::string> read_all(int fd, std::size_t expected) {
+    std::string content;
+    content.resize(expected + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == content.size()) content.resize(content.size() * 2 + 4096);
+        const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return system_failure(errno);
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    content.resize(filled);
+    return content;
+}
+
+}  // namespace
+
+Expected<std::string, std::string> read_utf8_file(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return system_failure(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return system_failure(error);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return system_failure(EISDIR);
+    }
+    auto content = read_all(fd, info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    ::close(fd);
+    if (!content) return content;
+    if (!is_valid_utf8(*content)) return unexpected(std::string(INVALID_UTF8_REASON));
+    return content;
+}
+
+}  // namespace tavrok

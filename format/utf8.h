@@ -1,0 +1,20 @@
+// UTF-8 at the edges of the program: strict checking of what comes in, and the encoding of texts
+// (generalized UTF-8, see json_value.h) that go out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrok {
+
+// True when `bytes` is well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, no encoded surrogates, nothing above U+10FFFF. NUL is a character like any other and a
+// leading byte order mark is simply U+FEFF.
+bool is_valid_utf8(std::string_view bytes);
+
+// Turns a text into UTF-8 by writing each unpaired surrogate as U+FFFD. Both forms are three
+// bytes long, so the text keeps its size and the in-place form never reallocates.
+void to_utf8_in_place(std::string& wtf8);
+std::string to_utf8(std::string_view wtf8);
+
+}  // namespace tavrok

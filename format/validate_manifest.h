@@ -1,0 +1,34 @@
+// Whether an extracted value is a manifest that can be rendered, with every finding in a fixed
+// order.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/json_value.h"
+
+namespace tavrok {
+
+inline constexpr std::string_view MANIFEST_SCHEMA = "movra/mvd/1.0";
+inline constexpr std::array<std::string_view, 2> MANIFEST_MODES = {"sealed", "linked"};
+
+struct ManifestIssue {
+    std::string path;  // "" for the whole value, a member name, or "blocks[i].type"
+    std::string message;
+};
+
+struct ValidationResult {
+    bool ok = false;
+    JsonValue manifest;  // when ok: the validated value itself, a view into the same tree
+    std::vector<ManifestIssue> issues;  // when not ok: never empty, in the order found
+};
+
+// The value when it is a text equal to one of MANIFEST_MODES.
+std::optional<JsonValue> known_mode(const JsonValue& value);
+
+ValidationResult validate_manifest(const JsonValue& value);
+
+}  // namespace tavrok
