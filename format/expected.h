@@ -18,7 +18,7 @@ Unexpected<E> unexpected(E error) {
 
 template <class T, class E>
 class Expected {
-  public:
+public:
     Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Expected(Unexpected<E> failure) : state_(std::in_place_index<1>, std::move(failure.error)) {}
 
@@ -36,7 +36,7 @@ class Expected {
     const E& error() const& { return std::get<1>(state_); }
     E&& error() && { return std::get<1>(std::move(state_)); }
 
-  private:
+private:
     std::variant<T, E> state_;
 };
 
