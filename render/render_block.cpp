@@ -181,7 +181,7 @@ std::optional<RenderFailure> BlockWriter::section(const JsonValue& block, std::s
         for (const JsonValue& nested : items_of(blocks)) {
             if (index != 0) out += '\n';
             path.push_back({"blocks", index});
-            if (auto failed = this->block(nested, depth + 1)) return failed;
+            if (auto failed = this->block(nested, depth)) return failed;
             path.pop_back();
             ++index;
         }
