@@ -37,6 +37,15 @@ struct Viewer;
 // A viewer in the idle state, for one load of the shell page.
 std::shared_ptr<Viewer> make_viewer(ViewerPorts ports);
 
+// Opens a document: the one at `path`, or, without a path or with the empty text, the one the
+// user picks in the open dialog. Completes later, after it has set the state or left it: a
+// cancelled dialog changes nothing, and every failure becomes the error state. Opens are not
+// serialised: the one that completes last decides what is shown.
+void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::string> path);
+
+// Prints the document shown in the frame. Only a viewer that shows a document prints.
+void print_document(const Viewer& viewer);
+
 // Page events, named as the shell page sends them: "viewer.drawn" after its first drawing,
 // "viewer.open" for the Open button, "viewer.print" for the Print button. Others are ignored.
 void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event);

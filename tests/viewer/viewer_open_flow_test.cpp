@@ -1,0 +1,408 @@
+// The viewer's open flow, driven through fake ports whose calls wait in a queue until the test
+// completes them, so that the order in which opens finish is the test's to choose. Files are
+// read from disk the way the host reads them.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "format/json_value.h"
+#include "format/text_file.h"
+#include "viewer/json_string.h"
+#include "viewer/load_document.h"
+#include "viewer/viewer.h"
+
+namespace tavrok {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* OPEN_FAILED = "Dosya açılamadı.";
+
+std::string document_text(std::string_view manifest) {
+    return "<!doctype html><html><body><script type=\"application/json\" id=\"mvd-content\">" +
+           std::string(manifest) + "</script></body></html>";
+}
+
+std::string valid_document(std::string_view title) {
+    std::string manifest = R"({"schema":"movra/mvd/1.0","lang":"tr","mode":"sealed","title":)";
+    append_json_string(manifest, title);
+    manifest += R"(,"blocks":[{"type":"markdown","md":"Merhaba"}]})";
+    return document_text(manifest);
+}
+
+std::string text_member(const JsonValue& object, std::string_view name) {
+    const auto member = member_of(object, name);
+    return member && is_text(*member) ? std::string(text_of(*member)) : std::string("<none>");
+}
+
+// What the page was told to draw.
+struct Shown {
+    std::string status;
+    std::string message;
+    std::string label;
+    std::string title;
+    std::string html;
+};
+
+class ViewerOpenFlow : public ::testing::Test {
+  protected:
+    struct PendingCall {
+        std::string name;
+        std::string args;
+        std::function<void(CallOutcome)> done;
+    };
+
+    void SetUp() override {
+        dir_ =
+            fs::temp_directory_path() /
+            ("tavrok-viewer-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        viewer_ = make_viewer(ports());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    ViewerPorts ports() {
+        return ViewerPorts{
+            [this](std::string name, std::string args, std::function<void(CallOutcome)> done) {
+                pending_.push_back({std::move(name), std::move(args), std::move(done)});
+            },
+            [this](std::string state) { shown_.push_back(std::move(state)); },
+            [this] { ++prints_; },
+        };
+    }
+
+    std::string write_file(const std::string& name, const std::string& bytes) {
+        const auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    // Takes the oldest pending call of that name out of the queue.
+    PendingCall take(std::string_view name) {
+        for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+            if (it->name == name) {
+                auto call = std::move(*it);
+                pending_.erase(it);
+                return call;
+            }
+        }
+        ADD_FAILURE() << "no pending call of " << name;
+        return {std::string(name), "{}", [](CallOutcome) {}};
+    }
+
+    std::size_t count_pending(std::string_view name) const {
+        std::size_t n = 0;
+        for (const auto& call : pending_) n += call.name == name;
+        return n;
+    }
+
+    static std::string path_argument(const PendingCall& call) {
+        const auto args = parse_json(call.args);
+        if (!args) return "<unparsed>";
+        return text_member(args->root(), "path");
+    }
+
+    // Completes a read the way the host does: the file's text, or a failure text.
+    static void answer_read(PendingCall call) {
+        const auto text = read_utf8_file(path_argument(call));
+        if (!text) {
+            call.done({false, R"("the system's own reason")"});
+            return;
+        }
+        std::string json;
+        append_json_string(json, *text);
+        call.done({true, json});
+    }
+
+    void answer_next_read() { answer_read(take("read_text_file")); }
+
+    void answer_dialog(const std::string& chosen_path) {
+        std::string json;
+        append_json_string(json, chosen_path);
+        take("dialog.open").done({true, json});
+    }
+
+    // Opens a file through the Open button and its dialog, then reads it.
+    void open_through_dialog(const std::string& path) {
+        handle_page_event(viewer_, "viewer.open");
+        answer_dialog(path);
+        answer_next_read();
+    }
+
+    Shown last_shown() const {
+        if (shown_.empty()) return {"<nothing>", "", "", "", ""};
+        const auto state = parse_json(shown_.back());
+        if (!state || !is_plain_object(state->root())) return {"<unparsed>", "", "", "", ""};
+        const auto& root = state->root();
+        return {text_member(root, "status"), text_member(root, "message"),
+                text_member(root, "label"), text_member(root, "title"), text_member(root, "html")};
+    }
+
+    fs::path dir_;
+    std::shared_ptr<Viewer> viewer_;
+    std::deque<PendingCall> pending_;
+    std::vector<std::string> shown_;
+    int prints_ = 0;
+};
+
+TEST_F(ViewerOpenFlow, StartUpOpenShowsTheFirstCommandLineDocument) {
+    const auto first = write_file("birinci.mvd", valid_document("Birinci"));
+    const auto second = write_file("ikinci.mvd", valid_document("İkinci"));
+
+    handle_page_event(viewer_, "viewer.drawn");
+    auto paths = take("cli_open_paths");
+    ASSERT_TRUE(pending_.empty());
+    const auto args = parse_json(paths.args);
+    ASSERT_TRUE(args && is_plain_object(args->root()));
+    EXPECT_EQ(args->root().count, 0u);
+    EXPECT_TRUE(shown_.empty()) << "nothing is shown before the list arrives";
+
+    std::string list = "[";
+    append_json_string(list, first);
+    list += ',';
+    append_json_string(list, second);
+    list += ']';
+    paths.done({true, list});
+    ASSERT_EQ(count_pending("read_text_file"), 1u);
+    EXPECT_EQ(path_argument(pending_.front()), first);
+    EXPECT_TRUE(shown_.empty()) << "no loading state while the file is read";
+    answer_next_read();
+
+    EXPECT_TRUE(pending_.empty()) << "the other entries are ignored";
+    ASSERT_EQ(shown_.size(), 1u);
+    const auto shown = last_shown();
+    EXPECT_EQ(shown.status, "ready");
+    EXPECT_EQ(shown.label, "birinci.mvd");
+    EXPECT_EQ(shown.title, "Birinci");
+    const auto expected = load_document(*read_utf8_file(first), "birinci.mvd");
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(shown.html, std::get<ReadyState>(*expected).html);
+}
+
+TEST_F(ViewerOpenFlow, StartUpOpenRunsOncePerViewer) {
+    handle_page_event(viewer_, "viewer.drawn");
+    handle_page_event(viewer_, "viewer.drawn");
+    EXPECT_EQ(count_pending("cli_open_paths"), 1u);
+
+    // A reload of the shell page makes a new viewer, which opens the command line's document
+    // again.
+    auto reloaded = make_viewer(ports());
+    handle_page_event(reloaded, "viewer.drawn");
+    EXPECT_EQ(count_pending("cli_open_paths"), 2u);
+}
+
+TEST_F(ViewerOpenFlow, StartUpOpenWithoutADocumentStaysIdleSilently) {
+    const std::vector<CallOutcome> outcomes = {
+        {true, "[]"},   {false, R"("cli failed")"}, {true, R"([""])"},  {true, "[3, \"a.mvd\"]"},
+        {true, "null"}, {true, R"("a.mvd")"},       {true, "not json"},
+    };
+    for (const auto& outcome : outcomes) {
+        SCOPED_TRACE(outcome.json);
+        auto viewer = make_viewer(ports());
+        handle_page_event(viewer, "viewer.drawn");
+        take("cli_open_paths").done(outcome);
+        EXPECT_TRUE(pending_.empty());
+        EXPECT_TRUE(shown_.empty());
+        handle_page_event(viewer, "viewer.print");
+        EXPECT_EQ(prints_, 0) << "still idle";
+    }
+}
+
+TEST_F(ViewerOpenFlow, OpenAsksTheDialogForOneMovraDocument) {
+    handle_page_event(viewer_, "viewer.open");
+    const auto call = take("dialog.open");
+    const auto args = parse_json(call.args);
+    ASSERT_TRUE(args && is_plain_object(args->root()));
+    const auto multiple = member_of(args->root(), "multiple");
+    ASSERT_TRUE(multiple);
+    EXPECT_EQ(multiple->kind, JsonKind::boolean);
+    EXPECT_FALSE(multiple->boolean);
+    const auto filters = member_of(args->root(), "filters");
+    ASSERT_TRUE(filters && is_list(*filters));
+    ASSERT_EQ(filters->count, 1u);
+    const auto& filter = items_of(*filters)[0];
+    EXPECT_EQ(text_member(filter, "name"), "Movra Document");
+    const auto extensions = member_of(filter, "extensions");
+    ASSERT_TRUE(extensions && is_list(*extensions));
+    ASSERT_EQ(extensions->count, 1u);
+    EXPECT_EQ(text_of(items_of(*extensions)[0]), "mvd");
+}
+
+TEST_F(ViewerOpenFlow, OpenWithAPathReadsItWithoutTheDialog) {
+    // Quotes and a backslash must reach the host unharmed inside the JSON arguments.
+    fs::create_directories(dir_ / "ters\\bölü");
+    const auto path = write_file("ters\\bölü/a \"tırnak\" ad.mvd", valid_document("A"));
+    open_document(viewer_, path);
+    EXPECT_EQ(count_pending("dialog.open"), 0u);
+    ASSERT_EQ(count_pending("read_text_file"), 1u);
+    EXPECT_EQ(path_argument(pending_.front()), path);
+    answer_next_read();
+    EXPECT_EQ(last_shown().label, "a \"tırnak\" ad.mvd");
+
+    open_document(viewer_, std::string());
+    EXPECT_EQ(count_pending("dialog.open"), 1u) << "the empty path asks the dialog";
+}
+
+// Each state the viewer can be in when the dialog is cancelled.
+enum class Before { idle, ready, error };
+
+class DialogCancel : public ViewerOpenFlow,
+                     public ::testing::WithParamInterface<std::tuple<Before, const char*>> {};
+
+TEST_P(DialogCancel, LeavesTheStateAsItWas) {
+    const auto [before, cancel] = GetParam();
+    if (before == Before::ready) {
+        open_through_dialog(write_file("a.mvd", valid_document("A")));
+    } else if (before == Before::error) {
+        open_through_dialog((dir_ / "missing.mvd").string());
+    }
+    const auto shown_before = shown_;
+
+    handle_page_event(viewer_, "viewer.open");
+    take("dialog.open").done({true, cancel});
+
+    EXPECT_TRUE(pending_.empty()) << "nothing is read";
+    EXPECT_EQ(shown_, shown_before) << "nothing is shown";
+    handle_page_event(viewer_, "viewer.print");
+    EXPECT_EQ(prints_, before == Before::ready ? 1 : 0) << "the document is still there";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryState, DialogCancel,
+    ::testing::Combine(::testing::Values(Before::idle, Before::ready, Before::error),
+                       ::testing::Values("null", R"("")", R"(["a.mvd"])", "5", "{}")));
+
+TEST_F(ViewerOpenFlow, FailedDialogOrReadShowsOneMessage) {
+    const auto bad_utf8 = write_file("bozuk.mvd", valid_document("A") + "\xff");
+    const auto directory = (dir_ / "klasor.mvd").string();
+    fs::create_directories(directory);
+    const std::vector<std::string> unreadable = {(dir_ / "yok.mvd").string(), bad_utf8, directory};
+
+    for (const auto& path : unreadable) {
+        SCOPED_TRACE(path);
+        open_through_dialog(write_file("iyi.mvd", valid_document("İyi")));
+        ASSERT_EQ(last_shown().status, "ready");
+        open_through_dialog(path);
+        EXPECT_EQ(last_shown().status, "error") << "a failed open replaces the document";
+        EXPECT_EQ(last_shown().message, OPEN_FAILED);
+    }
+
+    handle_page_event(viewer_, "viewer.open");
+    take("dialog.open").done({false, R"("dialog broke")"});
+    EXPECT_EQ(last_shown().message, OPEN_FAILED);
+
+    // A read that succeeds with something other than a text is no text either.
+    open_document(viewer_, "x.mvd");
+    take("read_text_file").done({true, "[\"text\"]"});
+    EXPECT_EQ(last_shown().message, OPEN_FAILED);
+}
+
+TEST_F(ViewerOpenFlow, LoadFailuresShowTheirMessage) {
+    const std::vector<std::string> documents = {
+        "<p>no manifest here</p>",
+        document_text("false"),
+        document_text(R"([{"schema":"movra/mvd/1.0"}])"),
+        document_text(R"({"schema":"x","lang":"t","mode":"sealed","title":"T","blocks":[]})"),
+        document_text(
+            R"({"schema":"movra/mvd/1.0","lang":"tr","mode":"sealed","title":"T","subtitle":5,"blocks":[]})"),
+    };
+    for (const auto& text : documents) {
+        SCOPED_TRACE(text);
+        open_through_dialog(write_file("belge.mvd", text));
+        const auto expected = load_document(text, "belge.mvd");
+        const auto message =
+            expected ? std::get<ErrorState>(*expected).message : expected.error().description;
+        EXPECT_EQ(last_shown().status, "error");
+        EXPECT_EQ(last_shown().message, message);
+        EXPECT_FALSE(message.empty());
+    }
+}
+
+TEST_F(ViewerOpenFlow, TheOpenThatCompletesLastDecides) {
+    const auto a = write_file("a.mvd", valid_document("A"));
+    const auto b = write_file("b.mvd", valid_document("B"));
+    const auto missing = (dir_ / "missing.mvd").string();
+    struct Case {
+        std::vector<std::string> paths;  // opened in this order
+        std::vector<int> completion;     // reads completed in this order
+        std::string status, title;
+    };
+    const std::vector<Case> cases = {
+        {{a, b}, {0, 1}, "ready", "B"},
+        {{a, b}, {1, 0}, "ready", "A"},
+        {{a, missing}, {1, 0}, "ready", "A"},
+        {{a, missing}, {0, 1}, "error", "<none>"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PendingCall> reads;
+        for (const auto& path : c.paths) {
+            open_document(viewer_, path);
+            reads.push_back(take("read_text_file"));
+        }
+        for (const int i : c.completion) answer_read(std::move(reads[i]));
+        EXPECT_EQ(last_shown().status, c.status);
+        EXPECT_EQ(last_shown().title, c.title);
+    }
+}
+
+TEST_F(ViewerOpenFlow, OpenReadsTheFileAgainEachTime) {
+    const auto path = write_file("a.mvd", valid_document("Önce"));
+    open_document(viewer_, path);
+    answer_next_read();
+    EXPECT_EQ(last_shown().title, "Önce");
+    write_file("a.mvd", valid_document("Sonra"));
+    open_document(viewer_, path);
+    answer_next_read();
+    EXPECT_EQ(last_shown().title, "Sonra");
+}
+
+TEST_F(ViewerOpenFlow, ADroppedViewerIgnoresLateCompletions) {
+    const auto path = write_file("a.mvd", valid_document("A"));
+    handle_page_event(viewer_, "viewer.drawn");
+    handle_page_event(viewer_, "viewer.open");
+    open_document(viewer_, path);
+    viewer_.reset();
+
+    std::string list = "[";
+    append_json_string(list, path);
+    list += ']';
+    take("cli_open_paths").done({true, list});
+    answer_dialog(path);
+    answer_next_read();
+    EXPECT_TRUE(pending_.empty()) << "no further call for a dropped viewer";
+    EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(ViewerOpenFlow, PrintOnlyWhileADocumentIsShown) {
+    handle_page_event(viewer_, "viewer.print");
+    EXPECT_EQ(prints_, 0);
+    open_through_dialog(write_file("a.mvd", valid_document("A")));
+    handle_page_event(viewer_, "viewer.print");
+    EXPECT_EQ(prints_, 1);
+    const auto shown = shown_.size();
+    print_document(*viewer_);
+    EXPECT_EQ(prints_, 2);
+    EXPECT_EQ(shown_.size(), shown) << "printing changes no state";
+    open_through_dialog((dir_ / "missing.mvd").string());
+    handle_page_event(viewer_, "viewer.print");
+    EXPECT_EQ(prints_, 2);
+}
+
+TEST_F(ViewerOpenFlow, UnknownEventsAndMissingViewersAreIgnored) {
+    handle_page_event(viewer_, "viewer.close");
+    handle_page_event(viewer_, "");
+    handle_page_event(nullptr, "viewer.open");
+    EXPECT_TRUE(pending_.empty());
+    EXPECT_TRUE(shown_.empty());
+}
+
+}  // namespace
+}  // namespace tavrok

@@ -1,0 +1,138 @@
+#include "viewer/viewer.h"
+
+#include <utility>
+#include <variant>
+
+#include "format/json_value.h"
+#include "format/utf8.h"
+#include "viewer/file_label.h"
+#include "viewer/json_string.h"
+#include "viewer/load_document.h"
+#include "viewer/state_json.h"
+#include "viewer/view_state.h"
+
+namespace tavrok {
+
+struct Viewer {
+    ViewerPorts ports;
+    ViewState state;
+    bool started = false;  // the start-up open has run for this load of the shell page
+};
+
+namespace {
+
+// Single selection, one filter for the document extension, written without its dot.
+constexpr const char* DIALOG_REQUEST =
+    R"({"multiple":false,"filters":[{"name":"Movra Document","extensions":["mvd"]}]})";
+
+void set_state(Viewer& viewer, ViewState state) {
+    viewer.state = std::move(state);
+    viewer.ports.show(state_json(viewer.state));
+}
+
+// The value a call completed with. The host writes its results as UTF-8 JSON; anything else
+// reads as no value, which every caller treats as the wrong kind of result.
+std::optional<JsonDocument> result_of(CallOutcome outcome) {
+    if (!outcome.ok || !is_valid_utf8(outcome.json)) return std::nullopt;
+    return parse_json(std::move(outcome.json));
+}
+
+std::optional<std::string> text_result(CallOutcome outcome) {
+    const auto result = result_of(std::move(outcome));
+    if (!result || !is_text(result->root())) return std::nullopt;
+    return std::string(text_of(result->root()));
+}
+
+// Completions hold the viewer weakly: a reload of the shell page drops it, and an open that
+// completes after that must not show anything on the new page.
+using Completion = std::function<void(const std::shared_ptr<Viewer>&, CallOutcome)>;
+
+void call(const std::shared_ptr<Viewer>& viewer, const char* name, std::string args,
+          Completion completion) {
+    viewer->ports.call(name, std::move(args),
+                       [weak = std::weak_ptr<Viewer>(viewer),
+                        completion = std::move(completion)](CallOutcome outcome) {
+                           if (const auto alive = weak.lock()) {
+                               completion(alive, std::move(outcome));
+                           }
+                       });
+}
+
+void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path) {
+    std::string args = R"({"path":)";
+    append_json_string(args, path);
+    args += '}';
+    to_utf8_in_place(args);
+    call(viewer, "read_text_file", std::move(args),
+         [path = std::move(path)](const std::shared_ptr<Viewer>& self, CallOutcome outcome) {
+             auto text = text_result(std::move(outcome));
+             if (!text) {
+                 set_state(*self, ErrorState{std::string(OPEN_FAILED_MESSAGE)});
+                 return;
+             }
+             auto loaded = load_document(std::move(*text), file_label(path));
+             if (loaded) {
+                 set_state(*self, std::move(*loaded));
+             } else {
+                 set_state(*self, ErrorState{std::move(loaded).error().description});
+             }
+         });
+}
+
+void start_up_open(const std::shared_ptr<Viewer>& viewer) {
+    call(viewer, "cli_open_paths", "{}",
+         [](const std::shared_ptr<Viewer>& self, CallOutcome outcome) {
+             // A failed or empty list leaves the idle state without a word.
+             const auto paths = result_of(std::move(outcome));
+             if (!paths || !is_list(paths->root()) || paths->root().count == 0) return;
+             const auto& first = items_of(paths->root())[0];
+             if (!is_text(first) || first.count == 0) return;
+             open_document(self, std::string(text_of(first)));
+         });
+}
+
+}  // namespace
+
+std::shared_ptr<Viewer> make_viewer(ViewerPorts ports) {
+    auto viewer = std::make_shared<Viewer>();
+    viewer->ports = std::move(ports);
+    return viewer;
+}
+
+void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::string> path) {
+    if (path && !path->empty()) {
+        read_and_load(viewer, std::move(*path));
+        return;
+    }
+    call(viewer, "dialog.open", DIALOG_REQUEST,
+         [](const std::shared_ptr<Viewer>& self, CallOutcome outcome) {
+             if (!outcome.ok) {
+                 set_state(*self, ErrorState{std::string(OPEN_FAILED_MESSAGE)});
+                 return;
+             }
+             // Cancelling gives null; that, the empty text or anything but one text leaves the
+             // state as it was.
+             auto chosen = text_result(std::move(outcome));
+             if (!chosen || chosen->empty()) return;
+             read_and_load(self, std::move(*chosen));
+         });
+}
+
+void print_document(const Viewer& viewer) {
+    if (std::holds_alternative<ReadyState>(viewer.state)) viewer.ports.print_frame();
+}
+
+void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event) {
+    if (!viewer) return;
+    if (event == "viewer.drawn") {
+        if (viewer->started) return;
+        viewer->started = true;
+        start_up_open(viewer);
+    } else if (event == "viewer.open") {
+        open_document(viewer, std::nullopt);
+    } else if (event == "viewer.print") {
+        print_document(*viewer);
+    }
+}
+
+}  // namespace tavrok
