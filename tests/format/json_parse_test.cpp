@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "format/json_value.h"
+
+namespace tavrok {
+namespace {
+
+struct Accepted {
+    std::string json;
+    JsonKind kind;
+    std::string text;  // to_text of the parsed value
+};
+
+TEST(ParseJson, AcceptsEveryKindOfValueAtTheTop) {
+    const std::vector<Accepted> cases = {
+        {"null", JsonKind::null, "null"},
+        {"true", JsonKind::boolean, "true"},
+        {"false", JsonKind::boolean, "false"},
+        {"0", JsonKind::number, "0"},
+        {"\"a\"", JsonKind::text, "a"},
+        {"\"\"", JsonKind::text, ""},
+        {"[]", JsonKind::list, ""},
+        {"{}", JsonKind::object, "[object Object]"},
+        {" \t\r\n 12 \n\t", JsonKind::number, "12"},
+        {"[ 1 , \"b\" , [ ] , { } , true ]", JsonKind::list, "1,b,,[object Object],true"},
+        {"{ \"k\" : [1, {\"x\": null}] , \"l\":{}}", JsonKind::object, "[object Object]"},
+        {"\"tab\\tquote\\\"slash\\/back\\\\\"", JsonKind::text, "tab\tquote\"slash/back\\"},
+        {"\"\\b\\f\\n\\r\"", JsonKind::text, "\b\f\n\r"},
+        {"\"\x7f \xe2\x80\xa8 \xe2\x80\xa9\"", JsonKind::text, "\x7f \xe2\x80\xa8 \xe2\x80\xa9"},
+        {"\"\\u0041\\u00e7\\u00E7\\u20AC\"", JsonKind::text, "A\xc3\xa7\xc3\xa7\xe2\x82\xac"},
+        {"\"\\u0000\"", JsonKind::text, std::string(1, '\0')},
+        {"\"long plain text that crosses several eight-byte steps \xc3\xa7\xc4\x9f\"",
+         JsonKind::text, "long plain text that crosses several eight-byte steps \xc3\xa7\xc4\x9f"},
+        {"\"12345678\\n12345678\\\"\"", JsonKind::text, "12345678\n12345678\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto doc = parse_json(c.json);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->root().kind, c.kind);
+        EXPECT_EQ(to_text(doc->root()), c.text);
+    }
+}
+
+TEST(ParseJson, RejectsWhatTheGrammarDoesNotAllow) {
+    const std::vector<std::string> cases = {
+        "",
+        "   ",
+        "\xc2\xa0"
+        "1",
+        "1\xc2\xa0",
+        "[1,]",
+        "{\"a\":1,}",
+        "[1,,2]",
+        "[,1]",
+        "/* c */ 1",
+        "[1 // c\n]",
+        "'a'",
+        "NaN",
+        "Infinity",
+        "-Infinity",
+        "01",
+        "-01",
+        ".5",
+        "5.",
+        "5.e1",
+        "1e",
+        "1e+",
+        "+1",
+        "0x10",
+        "- 1",
+        "True",
+        "NULL",
+        "nul",
+        "truex",
+        "1 2",
+        "[1] x",
+        "\"a\tb\"",
+        "\"a\nb\"",
+        "\"\\x41\"",
+        "\"\\u12\"",
+        "\"\\u12G4\"",
+        "\"\\U0041\"",
+        "\"\\'\"",
+        "\"unterminated",
+        "\"ends in a backslash\\",
+        "[1",
+        "{\"a\":1",
+        "{\"a\" 1}",
+        "{\"a\":}",
+        "{a:1}",
+        "{1:1}",
+        "[1}",
+        "{\"a\":1]",
+        "]",
+        "\x0b"
+        "1",
+        "\x0c"
+        "1",
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parse_json(text));
+    }
+}
+
+struct NumberCase {
+    std::string json;
+    double value;
+};
+
+TEST(ParseJson, ReadsNumbersAsTheNearestDouble) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<NumberCase> cases = {
+        {"0", 0.0},
+        {"-0", -0.0},
+        {"-0.0", -0.0},
+        {"0e5", 0.0},
+        {"1", 1.0},
+        {"-2.5", -2.5},
+        {"1E+3", 1000.0},
+        {"1e-3", 0.001},
+        {"123.456e5", 12345600.0},
+        {"0.1", 0.1},
+        {"9007199254740993", 9007199254740992.0},
+        {"9999999999999999999", 1e19},
+        {"18446744073709551616", 18446744073709551616.0},
+        {"123456789012345678901", 123456789012345678901.0},
+        {"5e-324", 5e-324},
+        {"2.4703282292062328e-324", 5e-324},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"1e400", inf},
+        {"-1e400", -inf},
+        {"1.7976931348623159e308", inf},
+        {"1e99999999999999999999", inf},
+        {"100000000000000000000000000000e-10", 1e19},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"2.4703282292062327e-324", 0.0},
+        {"0." + std::string(400, '0') + "1", 0.0},
+        {"-1e-99999999999999999999", -0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto doc = parse_json(c.json);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->root().kind, JsonKind::number);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(doc->root().number),
+                  std::bit_cast<std::uint64_t>(c.value));
+    }
+}
+
+struct TextCase {
+    std::string json;
+    std::string bytes;  // the stored text, generalized UTF-8
+    std::size_t length;
+};
+
+TEST(ParseJson, StoresEachEscapedCodeUnitAndJoinsOnlyAdjacentPairs) {
+    const std::vector<TextCase> cases = {
+        {"\"\\u00e7\"", "\xc3\xa7", 1},
+        {"\"\\uD83D\\uDE00\"", "\xf0\x9f\x98\x80", 2},
+        {"\"\\ud83d\\ude00\"", "\xf0\x9f\x98\x80", 2},
+        {"\"\xf0\x9f\x98\x80\"", "\xf0\x9f\x98\x80", 2},
+        {"\"\\uD83D\"", "\xed\xa0\xbd", 1},
+        {"\"\\uDE00\"", "\xed\xb8\x80", 1},
+        {"\"\\uDE00\\uD83D\"", "\xed\xb8\x80\xed\xa0\xbd", 2},
+        {"\"\\uD83Dx\\uDE00\"", "\xed\xa0\xbdx\xed\xb8\x80", 3},
+        {"\"\\uD83D\\u0041\"",
+         "\xed\xa0\xbd"
+         "A",
+         2},
+        {"\"\\uD83D\\n\"", "\xed\xa0\xbd\n", 2},
+        {"\"\\uD83D\\uD83D\\uDE00\"", "\xed\xa0\xbd\xf0\x9f\x98\x80", 3},
+        {"\"\\uDBFF\\uDFFF\"", "\xf4\x8f\xbf\xbf", 2},
+        {"\"\\uD800\\uDC00\"", "\xf0\x90\x80\x80", 2},
+        {"\"\\uD83D", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto doc = parse_json(c.json);
+        if (c.bytes.empty()) {
+            EXPECT_FALSE(doc);
+            continue;
+        }
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->root().kind, JsonKind::text);
+        EXPECT_EQ(text_of(doc->root()), c.bytes);
+        EXPECT_EQ(text_length(text_of(doc->root())), c.length);
+    }
+}
+
+TEST(ParseJson, RepeatedNameReadsAsItsLastValue) {
+    const auto doc = parse_json(R"({"a": 1, "b": true, "a": 2, "\u0061": 3, "c": {"a": 4}})");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(to_text(*member_of(doc->root(), "a")), "3");
+    EXPECT_EQ(to_text(*member_of(doc->root(), "b")), "true");
+    EXPECT_EQ(to_text(*member_of(*member_of(doc->root(), "c"), "a")), "4");
+}
+
+TEST(ParseJson, ReadsOnlyTheGivenRangeAndOutlivesMoves) {
+    std::string source = "<x>  [\"view\", \"esc\\u0061ped\", {\"k\": \"v\"}]  </x>";
+    const std::size_t begin = source.find('['), end = source.rfind(']') + 1;
+    auto doc = parse_json(source, begin, end);
+    ASSERT_TRUE(doc);
+    const JsonDocument moved = std::move(*doc);
+    doc.reset();
+    EXPECT_EQ(to_text(moved.root()), "view,escaped,[object Object]");
+    EXPECT_EQ(to_text(*member_of(items_of(moved.root())[2], "k")), "v");
+
+    EXPECT_FALSE(parse_json(source, 0, source.size()));
+    EXPECT_FALSE(parse_json(source, end, begin));
+    EXPECT_FALSE(parse_json(source, begin, source.size() + 1));
+    EXPECT_FALSE(parse_json(source, 3, 3));
+}
+
+TEST(ParseJson, KeepsLargeListsWhole) {
+    std::string json = "[";
+    constexpr int count = 200000;
+    for (int i = 0; i < count; ++i) {
+        json += std::to_string(i) + (i % 3 == 0 ? ".5" : "") + ",";
+        json += "{\"n\":\"t" + std::to_string(i) + "\"}" + (i + 1 < count ? "," : "]");
+    }
+    const auto doc = parse_json(json);
+    ASSERT_TRUE(doc);
+    const auto items = items_of(doc->root());
+    ASSERT_EQ(items.size(), 2u * count);
+    for (int i = 0; i < count; i += 9973) {
+        EXPECT_EQ(items[2 * i].number, i + (i % 3 == 0 ? 0.5 : 0.0));
+        EXPECT_EQ(text_of(*member_of(items[2 * i + 1], "n")), "t" + std::to_string(i));
+    }
+}
+
+std::string nested_lists(std::size_t depth, std::string_view core) {
+    std::string text(depth, '[');
+    text += core;
+    text.append(depth, ']');
+    return text;
+}
+
+TEST(ParseJson, NestsAsDeepAsTheLimitAndNoDeeper) {
+    for (const std::string_view core : {"", "7", "{}"}) {
+        SCOPED_TRACE(core);
+        const std::size_t limit = core == "{}" ? MAX_JSON_DEPTH - 1 : MAX_JSON_DEPTH;
+        const auto deepest = parse_json(nested_lists(limit, core));
+        ASSERT_TRUE(deepest);
+        EXPECT_EQ(to_text(deepest->root()), core == "{}" ? "[object Object]" : std::string(core));
+        EXPECT_FALSE(parse_json(nested_lists(limit + 1, core)));
+    }
+    std::string objects;
+    for (std::size_t i = 0; i < MAX_JSON_DEPTH; ++i) objects += "{\"a\":";
+    objects += "1";
+    objects.append(MAX_JSON_DEPTH, '}');
+    EXPECT_TRUE(parse_json(objects));
+}
+
+TEST(ParseJson, FailsCleanlyOnAMillionNestedBrackets) {
+    EXPECT_FALSE(parse_json(nested_lists(1'000'000, "")));
+    EXPECT_FALSE(parse_json(std::string(1'000'000, '[')));
+}
+
+}  // namespace
+}  // namespace tavrok

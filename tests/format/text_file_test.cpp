@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "format/text_file.h"
+
+namespace tavrok {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReadUtf8File : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tavrok-text-file-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ReadUtf8File, GivesTheWholeContentUnchanged) {
+    std::string large(3 * 1024 * 1024 + 7, 'x');
+    for (std::size_t i = 0; i < large.size(); i += 4099) large.replace(i, 2, "\xc3\xa7");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"empty.mvd", ""},
+        {"bom.mvd", "\xef\xbb\xbf<html>\r\n</html>\r\n"},
+        {"nul.mvd", std::string("a\0b\0", 4)},
+        {"turkish.mvd",
+         "\xc4\xb0stanbul, \xc3\x87"
+         "anakkale \xf0\x9f\x98\x80"},
+        {"large.mvd", large},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const auto read = read_utf8_file(write(name, bytes));
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(*read, bytes);
+    }
+}
+
+TEST_F(ReadUtf8File, RejectsContentThatIsNotUtf8) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"one-bad-byte.mvd", "<html>almost all good \xe7 text</html>"},
+        {"utf16.mvd", std::string("\xff\xfe<\0h\0", 6)},
+        {"latin1.mvd",
+         "T\xfcrk\xe7"
+         "e"},
+        {"surrogate.mvd", "\xed\xa0\xbd"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const auto read = read_utf8_file(write(name, bytes));
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error(), INVALID_UTF8_REASON);
+    }
+}
+
+TEST_F(ReadUtf8File, GivesTheSystemReasonWhenTheFileCannotBeRead) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {(dir_ / "missing.mvd").string(), ENOENT},
+        {dir_.string(), EISDIR},
+        {(dir_ / "missing-dir" / "a.mvd").string(), ENOENT},
+        {"", ENOENT},
+    };
+    for (const auto& [path, error] : cases) {
+        SCOPED_TRACE(path);
+        const auto read = read_utf8_file(path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error(), std::strerror(error));
+    }
+}
+
+TEST_F(ReadUtf8File, ReadsARelativePathFromTheWorkingDirectory) {
+    write("relative.mvd", "here");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    const auto read = read_utf8_file("relative.mvd");
+    const auto missing = read_utf8_file("not-here.mvd");
+    fs::current_path(previous);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, "here");
+    EXPECT_FALSE(missing);
+}
+
+TEST_F(ReadUtf8File, ReadsFilesWhoseSizeIsNotKnownInAdvance) {
+    const auto read = read_utf8_file("/proc/self/status");
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_NE(read->find("Name:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrok
