@@ -1,0 +1,165 @@
+#include "process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+extern char** environ;
+
+namespace tavrok::test {
+namespace {
+
+struct CStrings {
+    std::vector<std::string> storage;
+    std::vector<char*> pointers;
+
+    explicit CStrings(std::vector<std::string> items) : storage(std::move(items)) {
+        for (auto& item : storage) pointers.push_back(item.data());
+        pointers.push_back(nullptr);
+    }
+};
+
+CStrings env_strings(const Environment& env) {
+    std::vector<std::string> items;
+    for (const auto& [key, value] : env) items.push_back(key + "=" + value);
+    return CStrings(std::move(items));
+}
+
+// In the child. execvpe searches the PATH of the calling process, so the new
+// environment's PATH is taken on first: the program is found as a shell in
+// that environment would find it.
+[[noreturn]] void exec_child(CStrings& args, CStrings& env, const std::string& path) {
+    setenv("PATH", path.c_str(), 1);
+    execvpe(args.pointers[0], args.pointers.data(), env.pointers.data());
+    _exit(127);
+}
+
+int exit_code_of(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+Environment current_environment(const Environment& overrides) {
+    Environment env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string_view text(*entry);
+        auto eq = text.find('=');
+        if (eq != std::string_view::npos)
+            env[std::string(text.substr(0, eq))] = text.substr(eq + 1);
+    }
+    for (const auto& [key, value] : overrides) env[key] = value;
+    return env;
+}
+
+ProcessResult run_process(const std::vector<std::string>& argv, const Environment& env) {
+    CStrings args(argv);
+    CStrings envs = env_strings(env);
+    std::array<int, 2> out{};
+    std::array<int, 2> err{};
+    if (pipe2(out.data(), O_CLOEXEC) != 0) return {};
+    if (pipe2(err.data(), O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return {};
+    }
+    const std::string path = env.contains("PATH") ? env.at("PATH") : "";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        exec_child(args, envs, path);
+    }
+    close(out[1]);
+    close(err[1]);
+    ProcessResult result;
+    std::array<pollfd, 2> fds{{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}};
+    std::array<std::string*, 2> sinks{&result.out, &result.err};
+    int open_streams = 2;
+    while (open_streams > 0 && poll(fds.data(), fds.size(), -1) > 0) {
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            std::array<char, 4096> buffer{};
+            ssize_t n = read(fds[i].fd, buffer.data(), buffer.size());
+            if (n > 0) {
+                sinks[i]->append(buffer.data(), static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_streams;
+            }
+        }
+    }
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) result.exit_code = exit_code_of(status);
+    return result;
+}
+
+std::optional<pid_t> start_process(const std::vector<std::string>& argv, const Environment& env) {
+    CStrings args(argv);
+    CStrings envs = env_strings(env);
+    const std::string path = env.contains("PATH") ? env.at("PATH") : "";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, STDIN_FILENO);
+        dup2(devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
+        exec_child(args, envs, path);
+    }
+    if (pid < 0) return std::nullopt;
+    return pid;
+}
+
+void stop_process(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+void adopt_orphans() {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+std::vector<pid_t> processes_running(const std::string& path) {
+    std::vector<pid_t> pids;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code link_ec;
+        auto exe = std::filesystem::read_symlink(entry.path() / "exe", link_ec);
+        if (!link_ec && exe == path) pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+std::vector<std::string> command_line_of(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<std::string> args;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1) {
+        args.push_back(text.substr(start, end - start));
+    }
+    return args;
+}
+
+void pause_briefly() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+}  // namespace tavrok::test

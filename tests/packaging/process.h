@@ -1,0 +1,59 @@
+// Running real programs from the packaging tests: one-shot commands whose
+// output is collected, and long-lived ones (a display server, the viewer)
+// that are stopped at the end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrok::test {
+
+using Environment = std::map<std::string, std::string>;
+
+struct ProcessResult {
+    int exit_code = -1;  // -1 when the process could not start or ended by a signal
+    std::string out;
+    std::string err;
+};
+
+// This process's environment with `overrides` applied.
+Environment current_environment(const Environment& overrides = {});
+
+// Runs `argv` to completion with exactly `env` and collects both output streams.
+ProcessResult run_process(const std::vector<std::string>& argv, const Environment& env);
+
+// Starts `argv` with exactly `env`, its output discarded; the pid, or none.
+std::optional<pid_t> start_process(const std::vector<std::string>& argv, const Environment& env);
+
+// Asks the process to end and reaps it; the process must be a child (or an
+// orphan adopted through adopt_orphans).
+void stop_process(pid_t pid);
+
+// Makes processes started by our children, and left behind by them, ours:
+// a launcher such as `gio open` exits at once and leaves the viewer running.
+void adopt_orphans();
+
+// The pids of running processes whose executable is exactly `path`.
+std::vector<pid_t> processes_running(const std::string& path);
+
+// The command line of a running process, one entry per argument.
+std::vector<std::string> command_line_of(pid_t pid);
+
+// Waits a fifth of a second.
+void pause_briefly();
+
+// Calls `check` until it holds, giving up after about a minute; what a
+// program does asynchronously (a window appearing) is awaited this way.
+bool eventually(const auto& check) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        if (check()) return true;
+        pause_briefly();
+    }
+    return check();
+}
+
+}  // namespace tavrok::test
