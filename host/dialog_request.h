@@ -1,0 +1,40 @@
+// What a page asks of the native dialogs, read from the call's JSON arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "format/expected.h"
+#include "format/json_value.h"
+
+namespace tavrok {
+
+struct DialogFilter {
+    std::string name;
+    std::vector<std::string> extensions;  // without the dot: "mvd"
+};
+
+// "dialog.open" and "dialog.save": {title?, filters?: [{name, extensions}], multiple?: false}.
+// Only single selection is offered, so `multiple` true is a bad request.
+struct FileDialogRequest {
+    std::string title;
+    std::vector<DialogFilter> filters;
+};
+
+enum class MessageKind { info, warning, error };
+enum class MessageButtons { ok, ok_cancel, yes_no };
+
+// "dialog.message", also in its ask (yes/no) and confirm (ok/cancel) forms:
+// {message, title?, kind?: "info"|"warning"|"error", buttons?: "ok"|"ok_cancel"|"yes_no"}.
+struct MessageDialogRequest {
+    std::string message;
+    std::string title;
+    MessageKind kind = MessageKind::info;
+    MessageButtons buttons = MessageButtons::ok;
+};
+
+// Texts come out as UTF-8, an unpaired surrogate as U+FFFD. A failure names the bad argument.
+Expected<FileDialogRequest, std::string> read_file_dialog_request(const JsonValue& args);
+Expected<MessageDialogRequest, std::string> read_message_dialog_request(const JsonValue& args);
+
+}  // namespace tavrok

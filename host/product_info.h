@@ -1,0 +1,30 @@
+// The product record: how the application names itself, fixed when the program is built.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace tavrok {
+
+struct ProductInfo {
+    std::string_view product_name;
+    std::string_view version;
+    std::string_view identifier;
+    std::string_view description;
+    std::string_view authors;
+    std::string_view package_name;
+    std::array<std::string_view, 5> icons;  // for packaging; the first is also the window icon
+};
+
+inline constexpr ProductInfo PRODUCT_INFO{
+    .product_name = "Tavrok",
+    .version = "0.1.0",
+    .identifier = "org.movra.Tavrok",
+    .description = "Tavrok — Movra Document viewer",
+    .authors = "Movra",
+    .package_name = "tavrok",
+    .icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+              "icons/icon.ico"},
+};
+
+}  // namespace tavrok

@@ -1,0 +1,84 @@
+// Reading what a page asks of the native dialogs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/dialog_request.h"
+
+namespace tavrok {
+namespace {
+
+Expected<FileDialogRequest, std::string> file_request(std::string_view json) {
+    std::optional<JsonDocument> args = parse_json(std::string(json));
+    EXPECT_TRUE(args) << json;
+    return read_file_dialog_request(args->root());
+}
+
+TEST(FileDialogRequest, ReadsSingleSelectionWithNamedFilters) {
+    auto request = file_request(
+        R"({"multiple":false,"filters":[{"name":"Movra Document","extensions":["mvd"]},)"
+        R"({"name":"Metin \ud800","extensions":["txt","md"]}]})");
+    ASSERT_TRUE(request);
+    ASSERT_EQ(request->filters.size(), 2u);
+    EXPECT_EQ(request->filters[0].name, "Movra Document");
+    EXPECT_EQ(request->filters[0].extensions, std::vector<std::string>{"mvd"});
+    EXPECT_EQ(request->filters[1].name, "Metin \xEF\xBF\xBD");
+    EXPECT_EQ(request->filters[1].extensions, (std::vector<std::string>{"txt", "md"}));
+    EXPECT_TRUE(file_request("{}"));
+    EXPECT_TRUE(file_request(R"({"title":"Seç","filters":[]})"));
+}
+
+TEST(FileDialogRequest, RefusesWhatTheDialogDoesNotOffer) {
+    for (std::string_view json : {
+             R"([])",
+             R"({"multiple":true})",
+             R"({"multiple":"no"})",
+             R"({"title":1})",
+             R"({"filters":{}})",
+             R"({"filters":[{"name":"x"}]})",
+             R"({"filters":[{"extensions":["mvd"]}]})",
+             R"({"filters":[{"name":"x","extensions":"mvd"}]})",
+             R"({"filters":[{"name":"x","extensions":[""]}]})",
+             R"({"filters":[{"name":"x","extensions":["*"]}]})",
+             R"({"filters":[{"name":"x","extensions":["m[v]d"]}]})",
+             R"({"filters":[{"name":"x","extensions":["../mvd"]}]})",
+             R"({"filters":[{"name":"x","extensions":[7]}]})",
+             R"({"filters":[null]})",
+         }) {
+        EXPECT_FALSE(file_request(json)) << json;
+    }
+}
+
+TEST(MessageDialogRequest, ReadsTheMessageAndItsForms) {
+    struct Case {
+        std::string_view json;
+        bool ok;
+        MessageKind kind;
+        MessageButtons buttons;
+    };
+    const Case cases[] = {
+        {R"({"message":"Merhaba"})", true, MessageKind::info, MessageButtons::ok},
+        {R"({"message":"?","kind":"warning","buttons":"yes_no"})", true, MessageKind::warning,
+         MessageButtons::yes_no},
+        {R"({"message":"?","kind":"error","buttons":"ok_cancel","title":"T"})", true,
+         MessageKind::error, MessageButtons::ok_cancel},
+        {R"({})", false, {}, {}},
+        {R"({"message":1})", false, {}, {}},
+        {R"({"message":"x","kind":"fatal"})", false, {}, {}},
+        {R"({"message":"x","buttons":"maybe"})", false, {}, {}},
+        {R"({"message":"x","title":false})", false, {}, {}},
+        {R"("x")", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::optional<JsonDocument> args = parse_json(std::string(c.json));
+        ASSERT_TRUE(args);
+        auto request = read_message_dialog_request(args->root());
+        ASSERT_EQ(request.has_value(), c.ok) << c.json;
+        if (!c.ok) continue;
+        EXPECT_EQ(request->kind, c.kind) << c.json;
+        EXPECT_EQ(request->buttons, c.buttons) << c.json;
+    }
+}
+
+}  // namespace
+}  // namespace tavrok
