@@ -1,0 +1,247 @@
+// The real program in a real X session: its window, its end, its start-up failure.
+//
+// Run under Xvfb (see CMakeLists.txt). Each test starts `tavrok` as a child process, finds the
+// process's top-level window through _NET_WM_PID and talks to it the way a window manager would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib defines macros (None, Bool, Status) that clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A child process that is always ended, whatever happens to the test.
+class Child {
+  public:
+    Child(std::vector<std::string> argv, bool with_display = true, std::string display = {}) {
+        // Standard error goes to a file, so that a chatty child never blocks on a full pipe.
+        char name[] = "/tmp/tavrok-window-test-XXXXXX";
+        stderr_fd_ = ::mkstemp(name);
+        EXPECT_GE(stderr_fd_, 0);
+        ::unlink(name);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(stderr_fd_, STDERR_FILENO);
+            if (!with_display) {
+                ::unsetenv("DISPLAY");
+                ::unsetenv("WAYLAND_DISPLAY");
+            } else if (!display.empty()) {
+                ::setenv("DISPLAY", display.c_str(), 1);
+            }
+            std::vector<char*> args;
+            for (std::string& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(stderr_fd_);
+    }
+    pid_t pid() const { return pid_; }
+
+    // The exit status once the process has ended, waiting at most `limit`.
+    std::optional<int> wait_exit(std::chrono::seconds limit) {
+        for (auto end = std::chrono::steady_clock::now() + limit;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return status_;
+            }
+        }
+        return std::nullopt;
+    }
+    bool running() {
+        int status = 0;
+        return ::waitpid(pid_, &status, WNOHANG) == 0;
+    }
+    std::string standard_error() {
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        off_t at = 0;
+        while ((n = ::pread(stderr_fd_, buffer, sizeof buffer, at)) > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+        return text;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int stderr_fd_ = -1;
+    std::optional<int> status_;
+};
+
+class Display {
+  public:
+    Display() : display_(XOpenDisplay(nullptr)) {
+        // Windows of other processes come and go while they are looked at; a request about a
+        // window that is gone simply finds nothing.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    }
+    ~Display() {
+        if (display_) XCloseDisplay(display_);
+    }
+    ::Display* get() const { return display_; }
+
+    std::optional<long> cardinal(Window window, const char* name) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::optional<long> value;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+            data && count == 1) {
+            value = *reinterpret_cast<long*>(data);
+        }
+        if (data) XFree(data);
+        return value;
+    }
+
+    std::string utf8_property(Window window, const char* name) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::string value;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False,
+                               XInternAtom(display_, "UTF8_STRING", False), &type, &format, &count,
+                               &after, &data) == Success &&
+            data) {
+            value.assign(reinterpret_cast<char*>(data), count);
+        }
+        if (data) XFree(data);
+        return value;
+    }
+
+    // The viewable top-level windows of process `pid`.
+    std::vector<Window> windows_of(pid_t pid) {
+        std::vector<Window> found;
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        XSync(display_, False);
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+            return found;
+        }
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (cardinal(children[i], "_NET_WM_PID") == pid &&
+                XGetWindowAttributes(display_, children[i], &attributes) &&
+                attributes.map_state == IsViewable) {
+                found.push_back(children[i]);
+            }
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    std::optional<Window> wait_window(pid_t pid) {
+        for (auto end = std::chrono::steady_clock::now() + 60s;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms)) {
+            std::vector<Window> windows = windows_of(pid);
+            if (!windows.empty()) return windows.front();
+        }
+        return std::nullopt;
+    }
+
+    // What a window manager sends when the user closes the window.
+    void request_close(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+  private:
+    ::Display* display_;
+};
+
+class MainWindow : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(display_.get()) << "these tests need an X display"; }
+    Display display_;
+};
+
+TEST_F(MainWindow, AppearsTitledTavrokAt960By720AndClosingItEndsTheProcess) {
+    Child tavrok({TAVROK_PROGRAM, "/nonexistent/rapor.mvd", "--title=x"});
+    std::optional<Window> window = display_.wait_window(tavrok.pid());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(display_.utf8_property(*window, "_NET_WM_NAME"), "Tavrok");
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display_.get(), *window, &attributes));
+    EXPECT_EQ(attributes.width, 960);
+    EXPECT_EQ(attributes.height, 720);
+    EXPECT_EQ(display_.windows_of(tavrok.pid()).size(), 1u);
+    // The window carries the built-in 32x32 icon.
+    std::optional<long> icon_width = display_.cardinal(*window, "_NET_WM_ICON");
+    EXPECT_EQ(icon_width, 32);
+
+    display_.request_close(*window);
+    EXPECT_EQ(tavrok.wait_exit(30s), 0);
+}
+
+TEST_F(MainWindow, EachProcessOpensItsOwnWindow) {
+    Child first({TAVROK_PROGRAM});
+    std::optional<Window> first_window = display_.wait_window(first.pid());
+    ASSERT_TRUE(first_window);
+    Child second({TAVROK_PROGRAM});
+    std::optional<Window> second_window = display_.wait_window(second.pid());
+    ASSERT_TRUE(second_window);
+    EXPECT_NE(*first_window, *second_window);
+
+    display_.request_close(*second_window);
+    EXPECT_EQ(second.wait_exit(30s), 0);
+    EXPECT_TRUE(first.running());
+    EXPECT_EQ(display_.windows_of(first.pid()).size(), 1u);
+    display_.request_close(*first_window);
+    EXPECT_EQ(first.wait_exit(30s), 0);
+}
+
+TEST(StartUpFailure, WithoutADisplayTheProgramSaysWhyAndFails) {
+    struct Case {
+        bool with_display;
+        std::string display;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {false, "", "no display is set"},
+        {true, ":4093", ":4093"},
+    };
+    for (const Case& c : cases) {
+        Child tavrok({TAVROK_PROGRAM, "rapor.mvd"}, c.with_display, c.display);
+        std::optional<int> status = tavrok.wait_exit(30s);
+        ASSERT_TRUE(status);
+        EXPECT_NE(*status, 0);
+        std::string diagnostic = tavrok.standard_error();
+        EXPECT_EQ(diagnostic.rfind("Tavrok başlatılamadı: ", 0), 0u) << diagnostic;
+        EXPECT_NE(diagnostic.find(c.reason), std::string::npos) << diagnostic;
+    }
+}
+
+}  // namespace
