@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "format/extract_manifest.h"
 #include "format/json_value.h"
@@ -11,6 +12,7 @@
 #include "format/utf8.h"
 #include "format/validate_manifest.h"
 #include "render/render_document.h"
+#include "viewer/load_document.h"
 
 namespace tavrok::bench {
 
@@ -50,6 +52,18 @@ void utf8_decode(benchmark::State& state, const BenchDocument* doc) {
     count_bytes(state, *doc);
 }
 
+void extract_without_parse(benchmark::State& state, const BenchDocument* doc) {
+    for (auto _ : state) {
+        auto manifest = find_manifest_text(doc->text);
+        if (!manifest) {
+            state.SkipWithError("the document holds no manifest");
+            break;
+        }
+        benchmark::DoNotOptimize(manifest->data());
+    }
+    count_bytes(state, *doc);
+}
+
 void parse(benchmark::State& state, const BenchDocument* doc) {
     for (auto _ : state) {
         // The parser takes its text as storage and decodes escapes in place, so each round needs
@@ -82,15 +96,19 @@ void validate(benchmark::State& state, const BenchDocument* doc) {
 
 void render(benchmark::State& state, const BenchDocument* doc) {
     auto tree = parsed(*doc);
+    std::size_t page_size = 0;
     for (auto _ : state) {
         auto page = render_document(tree->root(), doc->text.size());
         if (!page) {
             state.SkipWithError("the manifest did not render");
             break;
         }
+        page_size = page->size();
         benchmark::DoNotOptimize(page->data());
     }
     count_bytes(state, *doc);
+    state.counters["page_per_document"] =
+        static_cast<double>(page_size) / static_cast<double>(doc->text.size());
 }
 
 void encode_page(benchmark::State& state, const BenchDocument* doc) {
@@ -105,6 +123,8 @@ void encode_page(benchmark::State& state, const BenchDocument* doc) {
     count_bytes(state, *doc);
 }
 
+// What `mvd render` and the viewer do with the bytes of a file: the strict UTF-8 check, the
+// shared document pipeline (extraction, validation, rendering), and the page's encoding.
 void pipeline(benchmark::State& state, const BenchDocument* doc) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -114,19 +134,14 @@ void pipeline(benchmark::State& state, const BenchDocument* doc) {
             state.SkipWithError("the document is not UTF-8");
             break;
         }
-        const std::size_t size = text.size();
-        auto tree = extract_manifest(std::move(text));
-        if (!tree || !is_present(tree->root()) || !validate_manifest(tree->root()).ok) {
-            state.SkipWithError("the document holds no valid manifest");
+        DocumentOutcome outcome = process_document(std::move(text));
+        auto* rendered = std::get_if<RenderedDocument>(&outcome);
+        if (rendered == nullptr) {
+            state.SkipWithError("the document did not render");
             break;
         }
-        auto page = render_document(tree->root(), size);
-        if (!page) {
-            state.SkipWithError("the manifest did not render");
-            break;
-        }
-        to_utf8_in_place(*page);
-        benchmark::DoNotOptimize(page->data());
+        to_utf8_in_place(rendered->html);
+        benchmark::DoNotOptimize(rendered->html.data());
     }
     count_bytes(state, *doc);
 }
@@ -141,6 +156,8 @@ void register_stage_benchmarks(std::span<const BenchDocument> docs,
         measure(benchmark::RegisterBenchmark(("read_utf8_file/" + shape).c_str(), read_file, &doc,
                                              path));
         measure(benchmark::RegisterBenchmark(("utf8_decode/" + shape).c_str(), utf8_decode, &doc));
+        measure(benchmark::RegisterBenchmark(("extract_without_parse/" + shape).c_str(),
+                                             extract_without_parse, &doc));
         measure(benchmark::RegisterBenchmark(("parse_json/" + shape).c_str(), parse, &doc));
         measure(
             benchmark::RegisterBenchmark(("validate_manifest/" + shape).c_str(), validate, &doc));

@@ -15,9 +15,12 @@ inline constexpr std::string_view CONTENT_MARKER = "id=\"mvd-content\"";
 // The only form of end tag that closes the manifest's element.
 inline constexpr std::string_view CLOSING_TAG = "</script>";
 
-// The value written between the first ">" after the first CONTENT_MARKER and the next
-// CLOSING_TAG, or none when a search or the parse fails. The document text becomes the tree's
-// storage.
+// The text between the first ">" after the first CONTENT_MARKER and the next CLOSING_TAG,
+// trimmed, as a view into `document`; none when a search fails.
+std::optional<std::string_view> find_manifest_text(std::string_view document);
+
+// The value of the text that find_manifest_text finds, or none when a search or the parse
+// fails. The document text becomes the tree's storage.
 std::optional<JsonDocument> extract_manifest(std::string document);
 
 }  // namespace tavrok

@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""Writes bench/README.md from the results of one scripts/bench run.
+
+Inputs: Google Benchmark's JSON output; the `mvd render` runs as lines "SECONDS KILOBYTES";
+the viewer launches as lines "PROGRAM MILESTONE MILLISECONDS". Every ratio in the report is
+taken from these numbers of the same run.
+"""
+
+import argparse
+import json
+import platform
+import statistics
+import subprocess
+from collections import defaultdict
+
+SHAPES = ["small", "medium", "large", "wide", "text_heavy", "number_heavy", "deep", "non_ascii"]
+STAGES = [
+    ("read_utf8_file", "read file"),
+    ("utf8_decode", "UTF-8 check"),
+    ("extract_without_parse", "extraction"),
+    ("parse_json", "parse_json"),
+    ("validate_manifest", "validation"),
+    ("render_document", "render"),
+    ("encode_page", "page to UTF-8"),
+    ("pipeline", "whole pipeline"),
+]
+PEERS = [
+    ("peer_rapidjson_dom", "RapidJSON DOM"),
+    ("peer_rapidjson_dom_full_precision", "RapidJSON DOM, full precision"),
+    ("peer_simdjson_dom", "simdjson DOM"),
+    ("peer_nlohmann", "nlohmann-json"),
+]
+LAUNCH_MILESTONES = [("idle", "launch to idle shell drawn", 1.15),
+                     ("1MB", "launch to 1 MB document shown", None),
+                     ("10MB", "launch to 10 MB document shown", 1.3)]
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as info:
+            for line in info:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "unknown"
+
+
+def rate(value):
+    """Bytes per second as MB/s (10^6 bytes), or a dash."""
+    if value is None:
+        return "–"
+    return f"{value / 1e6:,.0f}"
+
+
+def verdict(ok):
+    return "yes" if ok else "**no**"
+
+
+def read_rates(path):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    rates = defaultdict(dict)
+    for run in data["benchmarks"]:
+        if run.get("run_type") != "iteration" or "error_occurred" in run:
+            continue
+        family, _, shape = run["name"].partition("/")
+        rates[shape][family] = run.get("bytes_per_second")
+    return rates
+
+
+def read_sizes(path):
+    sizes = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            name, size = line.split()
+            sizes[name] = int(size)
+    return sizes
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bench", required=True)
+    parser.add_argument("--sizes", required=True, help='lines "SHAPE BYTES"')
+    parser.add_argument("--mvd", required=True, help='lines "SECONDS KILOBYTES"')
+    parser.add_argument("--launch", required=True, help='lines "PROGRAM MILESTONE MS"')
+    parser.add_argument("--command", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+
+    rates = read_rates(args.bench)
+    sizes = read_sizes(args.sizes)
+    lines = []
+    out = lines.append
+    date = subprocess.run(["date", "-u", "+%Y-%m-%d %H:%M UTC"], capture_output=True,
+                          text=True, check=True).stdout.strip()
+    out("# Benchmarks")
+    out("")
+    out("Written by `scripts/bench`; do not edit by hand. All numbers come from one run.")
+    out("")
+    out(f"- Date: {date}")
+    out(f"- Machine: {cpu_model()}, `nproc` = {subprocess.run(['nproc'], capture_output=True, text=True).stdout.strip()}")
+    out(f"- Command: `{args.command}`")
+    out("")
+    out("Documents come from `bench/generate_documents.cpp` (seed fixed; `build/mvd-gen all DIR`"
+        " writes them). Rates are megabytes (10^6 bytes) of the whole document file per second"
+        " of CPU time, for every column, so that columns of one row compare directly; the peers"
+        " parse exactly the manifest bytes that our `parse_json` parses.")
+    out("")
+
+    out("## Stages and peers (MB/s of document)")
+    out("")
+    head = ["shape", "size"] + [label for _, label in STAGES] + [label for _, label in PEERS]
+    out("| " + " | ".join(head) + " |")
+    out("|" + "---|" * len(head))
+    for shape in SHAPES:
+        if shape not in rates:
+            continue
+        row = [shape, f"{sizes.get(shape, 0):,} B"]
+        row += [rate(rates[shape].get(family)) for family, _ in STAGES + PEERS]
+        out("| " + " | ".join(row) + " |")
+    out("")
+
+    goals = []
+    for shape in SHAPES:
+        ours = rates.get(shape, {}).get("parse_json")
+        peer = rates.get(shape, {}).get("peer_rapidjson_dom")
+        if ours and peer:
+            goals.append((f"parse_json vs RapidJSON DOM, {shape}", ours / peer, 1.0, ">="))
+    for shape in ["large", "wide"]:
+        ours = rates.get(shape, {}).get("pipeline")
+        peer = rates.get(shape, {}).get("peer_rapidjson_dom")
+        if ours and peer:
+            goals.append((f"whole pipeline vs RapidJSON DOM parse alone, {shape}", ours / peer,
+                          1.0, ">="))
+
+    mvd_runs = []
+    with open(args.mvd, encoding="utf-8") as f:
+        for line in f:
+            seconds, kilobytes = line.split()
+            mvd_runs.append((float(seconds), int(kilobytes)))
+    large = sizes.get("large", 0)
+    out("## Whole process: `mvd render` of the large document")
+    out("")
+    if mvd_runs and large:
+        wall = statistics.median(s for s, _ in mvd_runs)
+        rss = statistics.median(k for _, k in mvd_runs) * 1024
+        out(f"{len(mvd_runs)} runs under GNU time (`/usr/bin/time -f \"%e %M\"`), medians:")
+        out("")
+        out("| document | wall time | peak resident memory | memory / document |")
+        out("|---|---|---|---|")
+        out(f"| {large:,} B | {wall:.2f} s | {rss / 2**20:,.1f} MiB | {rss / large:.2f}× |")
+        goals.append(("`mvd render` peak RSS / document size", rss / large, 5.0, "<="))
+    out("")
+
+    launches = defaultdict(lambda: defaultdict(list))
+    with open(args.launch, encoding="utf-8") as f:
+        for line in f:
+            program, milestone, ms = line.split()
+            launches[milestone][program].append(float(ms))
+    out("## Viewer launch (milliseconds from process start, medians under Xvfb)")
+    out("")
+    out("| milestone | runs | tavrok | bare WebKitGTK window | ratio |")
+    out("|---|---|---|---|---|")
+    for milestone, label, limit in LAUNCH_MILESTONES:
+        ours = launches[milestone]["tavrok"]
+        bare = launches[milestone]["bare"]
+        if not ours or not bare:
+            continue
+        ratio = statistics.median(ours) / statistics.median(bare)
+        out(f"| {label} | {len(ours)} | {statistics.median(ours):.0f} |"
+            f" {statistics.median(bare):.0f} | {ratio:.2f} |")
+        if limit:
+            goals.append((f"{label}, tavrok / bare", ratio, limit, "<="))
+    out("")
+
+    out("## Goals")
+    out("")
+    out("| goal | measured | target | met |")
+    out("|---|---|---|---|")
+    for name, value, limit, sense in goals:
+        ok = value >= limit if sense == ">=" else value <= limit
+        out(f"| {name} | {value:.2f} | {sense} {limit:g} | {verdict(ok)} |")
+    out("")
+
+    with open(args.out, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
