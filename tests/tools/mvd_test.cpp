@@ -73,9 +73,11 @@ class Mvd : public testing::Test {
         return dir_ / name;
     }
 
-    // Runs mvd with `args` in the temporary folder, standard output and error going to files.
-    Finished run(const std::vector<std::string>& args) {
-        const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
+    // Runs mvd with `args`, standard output and error going to files; standard output goes to
+    // `stdout_path` instead when one is given.
+    Finished run(const std::vector<std::string>& args, const std::string& stdout_path = "") {
+        const fs::path out = stdout_path.empty() ? dir_ / ".stdout" : fs::path(stdout_path);
+        const fs::path err = dir_ / ".stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -98,10 +100,12 @@ class Mvd : public testing::Test {
         int wait_status = 0;
         ::waitpid(pid, &wait_status, 0);
         if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
-        result.out = read_file(out);
         result.err = read_file(err);
-        fs::remove(out);
         fs::remove(err);
+        if (stdout_path.empty()) {
+            result.out = read_file(out);
+            fs::remove(out);
+        }
         return result;
     }
 
@@ -278,6 +282,14 @@ TEST_F(Mvd, RenderThatCannotWriteItsOutputFailsAndLeavesNothing) {
     }
     EXPECT_EQ(names_in_folder(), (std::set<std::string>{"doc.mvd", "folder"}));
     EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
+TEST_F(Mvd, AFailedWriteToStandardOutputIsAFailure) {
+    const fs::path path = file("doc.mvd", document(manifest_with("T", "[]")));
+    const Finished render = run({"render", path.string()}, "/dev/full");
+    EXPECT_EQ(render.status, 1);
+    EXPECT_EQ(first_line(render.err), "Çıktı yazılamadı.");
+    EXPECT_EQ(run({"check", path.string()}, "/dev/full").status, 1);
 }
 
 // The example documents: the three sound ones render, the broken draft is reported.
