@@ -1,5 +1,6 @@
 #include "format/utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -10,27 +11,39 @@ bool is_continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
+constexpr std::uint64_t HIGHS = 0x8080808080808080u;
+
+std::uint64_t load8(const unsigned char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    while (p != end) {
-        // Runs of ASCII, sixteen bytes per step.
-        while (end - p >= 16) {
-            std::uint64_t a, b;
-            std::memcpy(&a, p, 8);
-            std::memcpy(&b, p + 8, 8);
-            if ((a | b) & highs) break;
-            p += 16;
+    for (;;) {
+        // Skip ASCII: sixteen bytes per step through long runs, then straight to the first byte
+        // with its high bit set, so text with a letter outside ASCII every few bytes does not
+        // fall back to one byte per step.
+        while (end - p >= 16 && ((load8(p) | load8(p + 8)) & HIGHS) == 0) p += 16;
+        if (end - p >= 8) {
+            const std::uint64_t highs = load8(p) & HIGHS;
+            if (highs == 0) {
+                p += 8;
+                continue;
+            }
+            // Little- and big-endian machines number the bytes of the word differently.
+            p += (std::endian::native == std::endian::little ? std::countr_zero(highs)
+                                                             : std::countl_zero(highs)) /
+                 8;
+        } else {
+            while (p != end && *p < 0x80) ++p;
+            if (p == end) return true;
         }
-        if (p == end) break;
         const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
         const auto left = end - p;
         if (c < 0xC2) return false;  // continuation byte, or the lead of an overlong form
         if (c < 0xE0) {
@@ -59,7 +72,6 @@ bool is_valid_utf8(std::string_view bytes) {
         }
         return false;
     }
-    return true;
 }
 
 void to_utf8_in_place(std::string& wtf8) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/utf8.h"
@@ -60,6 +61,27 @@ TEST(IsValidUtf8, RejectsEveryMalformedSequence) {
     for (const auto& text : cases) {
         SCOPED_TRACE(testing::PrintToString(text));
         EXPECT_FALSE(is_valid_utf8(text));
+    }
+}
+
+// The check skips ASCII a word at a time and jumps to the first byte outside it, so every
+// sequence must be judged the same at every offset from a word's start, and when it ends the text.
+TEST(IsValidUtf8, JudgesASequenceAlikeAtEveryOffset) {
+    const std::vector<std::pair<std::string, bool>> sequences = {
+        {"\xc4\x9f", true},      {"\xe2\x80\xa8", true}, {"\xf0\x9f\x98\x80", true},
+        {"\xc4", false},         {"\xe2\x80", false},    {"\xed\xa0\x80", false},
+        {"\xf0\x9f\x98", false}, {"\x9f", false},        {"\xc0\xaf", false},
+    };
+    for (const auto& [sequence, valid] : sequences) {
+        for (std::size_t before = 0; before < 18; ++before) {
+            for (std::size_t after : {0, 1, 9, 20}) {
+                const std::string text =
+                    std::string(before, 'a') + sequence + "\xc5\x9f" + std::string(after, 'z');
+                SCOPED_TRACE(testing::PrintToString(text));
+                EXPECT_EQ(is_valid_utf8(text), valid);
+                EXPECT_EQ(is_valid_utf8(std::string(before, 'a') + sequence), valid);
+            }
+        }
     }
 }
 
