@@ -4,11 +4,14 @@
 // texts with escapes are decoded in place inside the source (a decoded text is never longer than
 // its escaped form), so a parse allocates only arena blocks and its scratch stacks.
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
 
+#include "format/decimal_to_double.h"
 #include "format/json_value.h"
 
 namespace tavrok {
@@ -16,6 +19,8 @@ namespace {
 
 constexpr std::size_t MAX_COUNT = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t FIRST_BLOCK_MIN = 1024;
+// Decimal digits that always fit into 64 bits.
+constexpr int MAX_DIGITS = 19;
 
 struct Frame {
     std::size_t start;  // first entry of this container on its scratch stack
@@ -42,6 +47,26 @@ JsonValue make_boolean(bool b) {
     v.kind = JsonKind::boolean;
     v.boolean = b;
     return v;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether eight bytes, read in memory order into a little-endian word, are all digits.
+bool is_eight_digits(std::uint64_t v) {
+    return ((v & 0xF0F0F0F0F0F0F0F0u) | (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
+           0x3333333333333333u;
+}
+
+// The value of eight digits read as by is_eight_digits, combined pairwise in three multiplies.
+std::uint64_t eight_digits_value(std::uint64_t v) {
+    constexpr std::uint64_t mask = 0x000000FF000000FFu;
+    constexpr std::uint64_t mul1 = 100 + (1'000'000ull << 32);
+    constexpr std::uint64_t mul2 = 1 + (10'000ull << 32);
+    v -= 0x3030303030303030u;
+    v = v * 10 + (v >> 8);
+    return (((v & mask) * mul1) + (((v >> 16) & mask) * mul2)) >> 32;
 }
 
 bool is_json_space(char c) {
@@ -292,87 +317,86 @@ struct JsonParser {
         return true;
     }
 
+    // One pass over the number: its grammar, its first 19 significant digits and its decimal
+    // exponent. Most numbers then convert with a few integer operations; the rest go to the
+    // general conversion, which is correctly rounded as well.
     bool number(JsonValue& out) {
         const char* const start = p_;
         const bool negative = *p_ == '-';
         if (negative) ++p_;
-        if (p_ == end_) return false;
         std::uint64_t mantissa = 0;
-        const char* const int_start = p_;
+        int digits = 0;        // significant digits held in mantissa
+        long exponent = 0;     // power of ten that mantissa is to be scaled by
+        bool inexact = false;  // a non-zero digit did not fit into mantissa
+        // Reads a run of digits; gives false when there is none.
+        auto digit_run = [&](bool fraction) {
+            const char* const run = p_;
+            if (mantissa == 0) {
+                // Leading zeros of a fraction only move the point.
+                while (p_ != end_ && *p_ == '0') ++p_;
+                if (fraction) exponent -= p_ - run;
+            }
+            const char* const significant = p_;
+            if constexpr (std::endian::native == std::endian::little) {
+                while (digits <= MAX_DIGITS - 8 && end_ - p_ >= 8) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, p_, 8);
+                    if (!is_eight_digits(eight)) break;
+                    mantissa = mantissa * 100'000'000 + eight_digits_value(eight);
+                    digits += 8;
+                    p_ += 8;
+                }
+            }
+            while (digits < MAX_DIGITS && p_ != end_ && is_digit(*p_)) {
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p_++ - '0');
+                ++digits;
+            }
+            if (fraction) exponent -= p_ - significant;
+            // Digits beyond what 64 bits hold: an integer part's still move the point.
+            const char* const rest = p_;
+            while (p_ != end_ && is_digit(*p_)) inexact |= *p_++ != '0';
+            if (!fraction) exponent += p_ - rest;
+            return p_ != run;
+        };
+        if (p_ == end_) return false;
         if (*p_ == '0') {
             ++p_;
-        } else if (*p_ >= '1' && *p_ <= '9') {
-            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') {
-                mantissa = mantissa * 10 + static_cast<unsigned>(*p_ - '0');
-                ++p_;
-                if (p_ - int_start > 19) return slow_number(start, negative, out);
-            }
-        } else {
+        } else if (!is_digit(*p_) || !digit_run(false)) {
             return false;
         }
-        if (p_ == end_ || (*p_ != '.' && (*p_ | 0x20) != 'e')) {
-            // An integer of at most 19 digits is exact in 64 bits; converting it rounds once.
-            const double magnitude = static_cast<double>(mantissa);
-            out = make_number(negative ? -magnitude : magnitude);
-            return true;
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
+            if (!digit_run(true)) return false;
         }
-        return slow_number(start, negative, out);
-    }
-
-    // Checks the whole number's grammar from `start`, then converts it with correct rounding.
-    bool slow_number(const char* start, bool negative, JsonValue& out) {
-        const char* q = start + (negative ? 1 : 0);
-        const char* const e = end_;
-        auto digits = [&] {
-            const char* from = q;
-            while (q != e && *q >= '0' && *q <= '9') ++q;
-            return q - from;
-        };
-        const char* const int_start = q;
-        const long int_digits = digits();
-        if (int_digits == 0 || (int_digits > 1 && *int_start == '0')) return false;
-        const char* frac_start = q;
-        long frac_digits = 0;
-        if (q != e && *q == '.') {
-            ++q;
-            frac_start = q;
-            frac_digits = digits();
-            if (frac_digits == 0) return false;
-        }
-        long exponent = 0;
-        if (q != e && (*q | 0x20) == 'e') {
-            ++q;
+        if (p_ != end_ && (*p_ | 0x20) == 'e') {
+            ++p_;
             bool exp_negative = false;
-            if (q != e && (*q == '+' || *q == '-')) exp_negative = *q++ == '-';
-            const char* const exp_start = q;
-            if (digits() == 0) return false;
-            for (const char* d = exp_start; d != q; ++d) {
-                exponent = std::min(exponent * 10 + (*d - '0'), 1'000'000'000L);
-            }
-            if (exp_negative) exponent = -exponent;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) exp_negative = *p_++ == '-';
+            if (p_ == end_ || *p_ < '0' || *p_ > '9') return false;
+            long written = 0;
+            do {
+                written = std::min(written * 10 + (*p_++ - '0'), 1'000'000'000L);
+            } while (p_ != end_ && *p_ >= '0' && *p_ <= '9');
+            exponent += exp_negative ? -written : written;
         }
-        p_ = const_cast<char*>(q);
-        double d = 0;
-        const auto [ptr, ec] = std::from_chars(start, q, d, std::chars_format::general);
-        if (ptr != q) return false;
-        if (ec == std::errc::result_out_of_range) {
-            // Which way it left the range follows from the power of ten of its first
-            // significant digit.
-            long power;
-            if (*int_start != '0') {
-                power = int_digits - 1;
+        double magnitude;
+        if (const auto quick = inexact ? std::nullopt : decimal_to_double(mantissa, exponent)) {
+            magnitude = *quick;
+        } else {
+            double d = 0;
+            const auto [ptr, ec] = std::from_chars(start, p_, d, std::chars_format::general);
+            if (ptr != p_) return false;
+            if (ec == std::errc::result_out_of_range) {
+                // Out of range one way or the other, told by the power of its first digit.
+                magnitude =
+                    digits - 1 + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+            } else if (ec != std::errc{}) {
+                return false;
             } else {
-                const char* f = frac_start;
-                while (f != frac_start + frac_digits && *f == '0') ++f;
-                power = -(f - frac_start) - 1;
+                magnitude = std::fabs(d);
             }
-            const double magnitude =
-                power + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-            d = negative ? -magnitude : magnitude;
-        } else if (ec != std::errc{}) {
-            return false;
         }
-        out = make_number(d);
+        out = make_number(negative ? -magnitude : magnitude);
         return true;
     }
 
