@@ -33,7 +33,7 @@ TEST(UrlPattern, StarMatchesAnySequence) {
         {"", "", true},
         {"", "x", false},
         {"a**", "a", true},
-        {"*a*a*a*a*a*a*b", std::string(64, 'a').c_str(), false},
+        {"*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(matches_url_pattern(c.pattern, c.url), c.matches) << c.pattern << " ~ " << c.url;
