@@ -5,11 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "format/json_value.h"
+
 namespace tavrok {
 
 // Replaces & < > " by their entities and copies every other byte unchanged.
 std::string escape_html(std::string_view text);
 // The same, appended to `out`, so that a page is built in one buffer.
 void append_escaped_html(std::string& out, std::string_view text);
+// Appends escape_html(to_text(value)) without making a copy where it can.
+void append_escaped_text_of(std::string& out, const JsonValue& value);
 
 }  // namespace tavrok

@@ -44,13 +44,7 @@ struct BlockWriter {
                 "]: " + std::string(message)};
     }
 
-    void escaped(const JsonValue& v) {
-        if (is_text(v)) {
-            append_escaped_html(out, text_of(v));
-        } else {
-            append_escaped_html(out, to_text(v));
-        }
-    }
+    void escaped(const JsonValue& v) { append_escaped_text_of(out, v); }
 
     // Reads a member of a value that is known not to be null or absent.
     static JsonValue member(const JsonValue& v, std::string_view name) {

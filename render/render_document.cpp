@@ -63,15 +63,6 @@ constexpr std::string_view BODY_OPENING =
     "<p class=\"mvd-eyebrow\">Movra Document \xC2\xB7 ";
 constexpr std::string_view PAGE_CLOSING = "\n</div>\n</body>\n</html>";
 
-// Validation guarantees texts for lang, mode and title; any other value is written as its text.
-void append_escaped_value(std::string& out, const JsonValue& v) {
-    if (is_text(v)) {
-        append_escaped_html(out, text_of(v));
-    } else {
-        append_escaped_html(out, to_text(v));
-    }
-}
-
 JsonValue member(const JsonValue& manifest, std::string_view name) {
     return member_of(manifest, name).value_or(json_absent());
 }
@@ -84,17 +75,20 @@ Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
     const JsonValue subtitle = member(manifest, "subtitle");
 
     std::string page;
-    page.reserve(size_hint + document_stylesheet.size() + 512);
+    // Pages run to about 1.4 times their document; a larger guess avoids copying a large page.
+    page.reserve(size_hint + size_hint / 2 + document_stylesheet.size() + 512);
+    // Validation guarantees texts for lang, mode and title; any other value would be written as
+    // its text.
     page += PAGE_OPENING;
-    append_escaped_value(page, member(manifest, "lang"));
+    append_escaped_text_of(page, member(manifest, "lang"));
     page += HEAD_AFTER_LANG;
-    append_escaped_value(page, title);
+    append_escaped_text_of(page, title);
     page += HEAD_AFTER_TITLE;
     page += document_stylesheet;
     page += BODY_OPENING;
-    append_escaped_value(page, member(manifest, "mode"));
+    append_escaped_text_of(page, member(manifest, "mode"));
     page += "</p>\n<h1 class=\"mvd-title\">";
-    append_escaped_value(page, title);
+    append_escaped_text_of(page, title);
     page += "</h1>\n";
     // The subtitle line precedes the blocks on the page, but a failing block is the failure to
     // report, so a subtitle that is not a text is only reported once the blocks have rendered.

@@ -19,34 +19,43 @@ std::size_t terminator_length(std::string_view text, std::size_t i) {
     return 0;
 }
 
-// One emphasis pass: a delimiter opens a span that closes at the nearest later delimiter leaving
-// at least one byte inside, unless a line terminator comes first. Every character is ASCII or
-// whole, and the delimiters are ASCII, so bytes count where code units would.
-void emphasis_pass(std::string_view in, std::string& out, std::string_view delimiter,
-                   std::string_view open, std::string_view close) {
-    const std::size_t d = delimiter.size();
+// One emphasis pass, with a delimiter of one or two asterisks: a delimiter opens a span that
+// closes at the nearest later delimiter leaving at least one byte inside, unless a line
+// terminator comes first. Every character is ASCII or whole and the delimiters are ASCII, so
+// bytes count where code units would.
+void emphasis_pass(std::string_view in, std::string& out, std::size_t d, std::string_view open,
+                   std::string_view close) {
+    const std::size_t n = in.size();
+    auto delimiter_at = [&](std::size_t k) {
+        return in[k] == '*' && (d == 1 || (k + 1 < n && in[k + 1] == '*'));
+    };
     std::size_t i = 0;
-    while (i < in.size()) {
-        const std::size_t next = in.find(delimiter, i);
+    while (i < n) {
+        std::size_t next = in.find('*', i);
+        while (next != std::string_view::npos && !delimiter_at(next)) next = in.find('*', next + 1);
         if (next == std::string_view::npos) break;
         out.append(in.substr(i, next - i));
         i = next;
         std::size_t k = i + d;
         std::size_t closing = std::string_view::npos;
-        while (k < in.size()) {
-            if (terminator_length(in, k) != 0) break;
-            if (k > i + d && in.compare(k, d, delimiter) == 0) {
-                closing = k;
+        for (; k < n; ++k) {
+            const char c = in[k];
+            if (c == '*') {
+                if (k > i + d && delimiter_at(k)) {
+                    closing = k;
+                    break;
+                }
+            } else if ((c == '\r' || static_cast<unsigned char>(c) == 0xE2) &&
+                       terminator_length(in, k) != 0) {
                 break;
             }
-            ++k;
         }
         if (closing == std::string_view::npos) {
             // No later opener before this terminator (or the end) can close either, since its
             // search would cover a part of the same stretch: copy the stretch as it is.
             out.append(in.substr(i, k - i));
             i = k;
-            if (k < in.size()) {
+            if (k < n) {
                 const std::size_t t = terminator_length(in, k);
                 out.append(in.substr(k, t));
                 i = k + t;
@@ -58,7 +67,7 @@ void emphasis_pass(std::string_view in, std::string& out, std::string_view delim
         out += close;
         i = closing + d;
     }
-    if (i < in.size()) out.append(in.substr(i));
+    if (i < n) out.append(in.substr(i));
 }
 
 struct Scratch {
@@ -85,9 +94,13 @@ void append_line(std::string& out, std::string_view line, Scratch& scratch) {
     } else {
         scratch.escaped.clear();
         append_escaped_html(scratch.escaped, line);
-        scratch.bold.clear();
-        emphasis_pass(scratch.escaped, scratch.bold, "**", "<strong>", "</strong>");
-        emphasis_pass(scratch.bold, out, "*", "<em>", "</em>");
+        std::string_view bold = scratch.escaped;
+        if (line.find("**") != std::string_view::npos) {
+            scratch.bold.clear();
+            emphasis_pass(scratch.escaped, scratch.bold, 2, "<strong>", "</strong>");
+            bold = scratch.bold;
+        }
+        emphasis_pass(bold, out, 1, "<em>", "</em>");
     }
     out += "</p>";
 }

@@ -30,5 +30,22 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"\xC3\xA7<\xED\xA0\x80>", "\xC3\xA7&lt;\xED\xA0\x80&gt;"},
                     EscapeCase{std::string("a\0<", 3), std::string("a\0&lt;", 6)}));
 
+// Long texts are scanned several bytes at a time: a special character at any offset, and bytes
+// that differ from a special one only in a bit, must be handled wherever they stand.
+TEST(EscapeHtmlLong, FindsEachSpecialCharacterAtEveryOffset) {
+    for (const char special : {'&', '<', '>', '"'}) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            std::string text(40, 'x');
+            text[at] = special;
+            text[39 - at] = static_cast<char>(special ^ 1);  // a near miss
+            std::string expected = escape_html(std::string(1, special));
+            std::string escaped = escape_html(text);
+            const std::size_t found = escaped.find(expected);
+            ASSERT_EQ(found, at) << special << " at " << at;
+            EXPECT_EQ(escaped.size(), 39 + expected.size()) << special << " at " << at;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavrok
