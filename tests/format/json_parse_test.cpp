@@ -224,8 +224,9 @@ TEST(ParseJson, KeepsLargeListsWhole) {
     std::string json = "[";
     constexpr int count = 200000;
     for (int i = 0; i < count; ++i) {
-        json += std::to_string(i) + (i % 3 == 0 ? ".5" : "") + ",";
-        json += "{\"n\":\"t" + std::to_string(i) + "\"}" + (i + 1 < count ? "," : "]");
+        const std::string n = std::to_string(i);
+        json.append(n).append(i % 3 == 0 ? ".5," : ",");
+        json.append("{\"n\":\"t").append(n).append("\"}").append(i + 1 < count ? "," : "]");
     }
     const auto doc = parse_json(json);
     ASSERT_TRUE(doc);
@@ -233,7 +234,8 @@ TEST(ParseJson, KeepsLargeListsWhole) {
     ASSERT_EQ(items.size(), 2u * count);
     for (int i = 0; i < count; i += 9973) {
         EXPECT_EQ(items[2 * i].number, i + (i % 3 == 0 ? 0.5 : 0.0));
-        EXPECT_EQ(text_of(*member_of(items[2 * i + 1], "n")), "t" + std::to_string(i));
+        EXPECT_EQ(text_of(*member_of(items[2 * i + 1], "n")),
+                  std::string("t").append(std::to_string(i)));
     }
 }
 
