@@ -23,22 +23,33 @@ std::size_t terminator_length(std::string_view text, std::size_t i) {
 // closes at the nearest later delimiter leaving at least one byte inside, unless a line
 // terminator comes first. Every character is ASCII or whole and the delimiters are ASCII, so
 // bytes count where code units would.
-void emphasis_pass(std::string_view in, std::string& out, std::size_t d, std::string_view open,
-                   std::string_view close) {
+// `terminators` tells whether `in` holds any line terminator; escaping neither adds nor removes
+// one, so it is found once per line.
+void emphasis_pass(std::string_view in, std::string& out, std::size_t d, bool terminators,
+                   std::string_view open, std::string_view close) {
     const std::size_t n = in.size();
     auto delimiter_at = [&](std::size_t k) {
         return in[k] == '*' && (d == 1 || (k + 1 < n && in[k + 1] == '*'));
     };
+    auto next_delimiter = [&](std::size_t from) {
+        std::size_t at = in.find('*', from);
+        while (at != std::string_view::npos && !delimiter_at(at)) at = in.find('*', at + 1);
+        return at;
+    };
     std::size_t i = 0;
     while (i < n) {
-        std::size_t next = in.find('*', i);
-        while (next != std::string_view::npos && !delimiter_at(next)) next = in.find('*', next + 1);
+        const std::size_t next = next_delimiter(i);
         if (next == std::string_view::npos) break;
         out.append(in.substr(i, next - i));
         i = next;
         std::size_t k = i + d;
         std::size_t closing = std::string_view::npos;
-        for (; k < n; ++k) {
+        if (!terminators) {
+            // Most lines hold no terminator: the search is only for the next delimiter.
+            closing = next_delimiter(k + 1);
+            k = closing == std::string_view::npos ? n : closing;
+        }
+        for (; closing == std::string_view::npos && k < n; ++k) {
             const char c = in[k];
             if (c == '*') {
                 if (k > i + d && delimiter_at(k)) {
@@ -92,15 +103,18 @@ void append_line(std::string& out, std::string_view line, Scratch& scratch) {
     if (line.find('*') == std::string_view::npos) {
         append_escaped_html(out, line);
     } else {
+        const bool terminators = line.find('\r') != std::string_view::npos ||
+                                 line.find("\xE2\x80\xA8") != std::string_view::npos ||
+                                 line.find("\xE2\x80\xA9") != std::string_view::npos;
         scratch.escaped.clear();
         append_escaped_html(scratch.escaped, line);
         std::string_view bold = scratch.escaped;
         if (line.find("**") != std::string_view::npos) {
             scratch.bold.clear();
-            emphasis_pass(scratch.escaped, scratch.bold, 2, "<strong>", "</strong>");
+            emphasis_pass(scratch.escaped, scratch.bold, 2, terminators, "<strong>", "</strong>");
             bold = scratch.bold;
         }
-        emphasis_pass(bold, out, 1, "<em>", "</em>");
+        emphasis_pass(bold, out, 1, terminators, "<em>", "</em>");
     }
     out += "</p>";
 }
