@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "format/utf8.h"
@@ -19,7 +21,7 @@ Unexpected<std::string> system_failure(int error) {
 // Reads until end of file. The buffer starts one byte larger than the size the file reports,
 // so a file of the expected size is read with one call and its end seen with one more; files
 // whose size is unknown or changing are read in growing steps.
-Expected<std::string, std::string> read_all(int fd, std::size_t expected) {
+Expected<std::string, std::string> read_all(int fd, std::size_t expected) try {
     std::string content;
     content.resize(expected + 1);
     std::size_t filled = 0;
@@ -35,6 +37,10 @@ Expected<std::string, std::string> read_all(int fd, std::size_t expected) {
     }
     content.resize(filled);
     return content;
+} catch (const std::bad_alloc&) {
+    return system_failure(ENOMEM);
+} catch (const std::length_error&) {
+    return system_failure(EFBIG);
 }
 
 }  // namespace
@@ -42,7 +48,8 @@ Expected<std::string, std::string> read_all(int fd, std::size_t expected) {
 Expected<std::string, std::string> read_utf8_file(const std::string& path) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so that opening a pipe without a writer fails below instead of waiting.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return system_failure(errno);
     struct stat info {};
@@ -51,9 +58,11 @@ Expected<std::string, std::string> read_utf8_file(const std::string& path) {
         ::close(fd);
         return system_failure(error);
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
+        // A directory has no content to read; a device or a pipe may never end.
         ::close(fd);
-        return system_failure(EISDIR);
+        if (S_ISDIR(info.st_mode)) return system_failure(EISDIR);
+        return unexpected(std::string(NOT_REGULAR_FILE_REASON));
     }
     auto content = read_all(fd, info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
     ::close(fd);

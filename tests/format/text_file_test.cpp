@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,6 +83,18 @@ TEST_F(ReadUtf8File, GivesTheSystemReasonWhenTheFileCannotBeRead) {
         const auto read = read_utf8_file(path);
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error(), std::strerror(error));
+    }
+}
+
+// Devices and pipes may never end or never start; they are refused without waiting.
+TEST_F(ReadUtf8File, RefusesWhatIsNotARegularFile) {
+    const std::string fifo = (dir_ / "pipe.mvd").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"), fifo}) {
+        SCOPED_TRACE(path);
+        const auto read = read_utf8_file(path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error(), NOT_REGULAR_FILE_REASON);
     }
 }
 
