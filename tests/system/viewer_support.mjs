@@ -1,0 +1,230 @@
+// What the viewer's end-to-end tests share: documents written to disk, the shell's element tree
+// as the page holds it, the native dialogs driven through xdotool, and `mvd render` for the page
+// the frame must hold.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { mkdir, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { isDeepStrictEqual, promisify } from "node:util";
+import { pageCall } from "./session.mjs";
+
+const run = promisify(execFile);
+
+export const IDLE_TEXT =
+  "Tavrok — Movra Document (.mvd) görüntüleyici. Dosya açın veya .mvd dosyasına çift tıklayın.";
+export const OPEN_FAILED = "Dosya açılamadı.";
+export const NO_MANIFEST = "Geçerli MVD manifest bulunamadı.";
+
+// The manifest sits in a script element, which "</" would end early: JSON writes it "<\/".
+function documentText(manifest) {
+  manifest = manifest.replaceAll("</", "<\\/");
+  return (
+    '<!doctype html>\n<html lang="tr"><body>\n<p>Gövde metni, gösterilmez.</p>\n' +
+    `<script type="application/json" id="mvd-content">${manifest}</script>\n</body></html>\n`
+  );
+}
+
+export function manifestDocument(fields) {
+  return documentText(
+    JSON.stringify({
+      schema: "movra/mvd/1.0",
+      lang: "tr",
+      mode: "sealed",
+      title: "Başlık",
+      blocks: [{ type: "markdown", md: "Merhaba" }],
+      ...fields,
+    }),
+  );
+}
+
+// Writes each [name, content] into `dir` and gives their paths by name.
+export async function writeDocuments(dir, entries) {
+  await mkdir(dir, { recursive: true });
+  const paths = {};
+  for (const [name, content] of entries) {
+    paths[name] = path.join(dir, name);
+    await writeFile(paths[name], content);
+  }
+  return paths;
+}
+
+// The page the viewer must put into its frame for `file`, and the message of its error state
+// when it has none.
+export async function mvdRender(file) {
+  const program = process.env.TAVROK_MVD_PROGRAM;
+  assert.ok(program, "TAVROK_MVD_PROGRAM names the mvd tool");
+  try {
+    const { stdout } = await run(program, ["render", file], { maxBuffer: 1 << 28 });
+    return { ok: true, page: stdout };
+  } catch (error) {
+    return { ok: false, message: String(error.stderr).split("\n")[0] };
+  }
+}
+
+// The element tree inside "root": tag, attributes, children, and the text of leaf elements.
+export async function shellTree(driver) {
+  return driver.executeScript(() => {
+    const describe = (element) => ({
+      tag: element.tagName.toLowerCase(),
+      attributes: Object.fromEntries([...element.attributes].map((a) => [a.name, a.value])),
+      ...(element.children.length === 0 ? { text: element.textContent } : {}),
+      children: [...element.children].map(describe),
+    });
+    return [...document.getElementById("root").children].map(describe);
+  });
+}
+
+const openButton = {
+  tag: "button",
+  attributes: { type: "button", class: "primary" },
+  text: ".mvd aç",
+  children: [],
+};
+
+export function idleTree() {
+  return [
+    {
+      tag: "div",
+      attributes: { class: "shell" },
+      children: [
+        { tag: "header", attributes: { class: "toolbar" }, children: [openButton] },
+        {
+          tag: "p",
+          attributes: { style: "padding: 1rem; color: var(--muted)" },
+          text: IDLE_TEXT,
+          children: [],
+        },
+      ],
+    },
+  ];
+}
+
+export function errorTree(message) {
+  return [
+    {
+      tag: "div",
+      attributes: { class: "shell" },
+      children: [
+        { tag: "header", attributes: { class: "toolbar" }, children: [openButton] },
+        { tag: "p", attributes: { class: "error" }, text: message, children: [] },
+      ],
+    },
+  ];
+}
+
+export function readyTree({ label, title, page }) {
+  return [
+    {
+      tag: "div",
+      attributes: { class: "shell" },
+      children: [
+        {
+          tag: "header",
+          attributes: { class: "toolbar" },
+          children: [
+            openButton,
+            { tag: "button", attributes: { type: "button" }, text: "Yazdır / PDF", children: [] },
+            { tag: "span", attributes: { class: "meta" }, text: `${label} · ${title}`, children: [] },
+          ],
+        },
+        {
+          tag: "iframe",
+          attributes: {
+            class: "viewer",
+            title,
+            sandbox: "allow-same-origin allow-modals",
+            srcdoc: page,
+          },
+          text: "",
+          children: [],
+        },
+      ],
+    },
+  ];
+}
+
+// Waits until the shell shows `expected`, then checks it whole.
+export async function expectShell(driver, expected, what) {
+  let last;
+  await driver
+    .wait(async () => {
+      last = await shellTree(driver);
+      return isDeepStrictEqual(last, expected);
+    }, 30000)
+    .catch(() => {});
+  assert.deepEqual(last, expected, what);
+}
+
+// One round trip through the host: every completion the host had queued before it has run.
+export async function settle(driver) {
+  for (let i = 0; i < 3; i += 1) {
+    const reply = await pageCall(driver, "app.info");
+    assert.equal(reply.ok, true);
+  }
+}
+
+async function xdotool(...args) {
+  const { stdout } = await run("xdotool", args);
+  return stdout.trim();
+}
+
+// The visible top-level window named exactly `name`, waiting for it to appear.
+export async function waitForWindow(name) {
+  const pattern = `^${name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
+  const deadline = Date.now() + 30000;
+  while (Date.now() < deadline) {
+    try {
+      const ids = await xdotool("search", "--onlyvisible", "--name", pattern);
+      if (ids) return ids.split("\n")[0];
+    } catch {
+      // xdotool exits 1 while nothing matches
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`no window named ${name}`);
+}
+
+export async function waitForWindowGone(id) {
+  const deadline = Date.now() + 30000;
+  while (Date.now() < deadline) {
+    try {
+      const visible = await xdotool("search", "--onlyvisible", "--name", ".");
+      if (!visible.split("\n").includes(id)) return;
+    } catch {
+      return;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`window ${id} stayed open`);
+}
+
+export async function windowNames() {
+  const ids = (await xdotool("search", "--onlyvisible", "--name", ".")).split("\n");
+  return Promise.all(ids.map((id) => xdotool("getwindowname", id).catch(() => "")));
+}
+
+// The open dialog, titled "Aç": types `file` into its location field, or cancels it.
+export async function answerOpenDialog(file) {
+  const dialog = await waitForWindow("Aç");
+  await xdotool("windowfocus", "--sync", dialog);
+  if (file === null) {
+    await xdotool("key", "Escape");
+  } else {
+    await xdotool("key", "ctrl+l");
+    await xdotool("type", "--delay", "5", file);
+    await xdotool("key", "Return");
+  }
+  await waitForWindowGone(dialog);
+}
+
+// The toolbar's buttons by their text.
+export async function clickButton(driver, text) {
+  const buttons = await driver.findElements({ css: "header.toolbar button" });
+  for (const button of buttons) {
+    if ((await button.getText()) === text) {
+      await button.click();
+      return;
+    }
+  }
+  throw new Error(`no button ${text}`);
+}
