@@ -42,8 +42,8 @@ struct ToViewState {
         return unexpected(std::move(failure));
     }
     Expected<ViewState, RenderFailure> operator()(RenderedDocument& rendered) const {
-        return ViewState{
-            ReadyState{std::move(rendered.manifest), std::move(rendered.html), std::move(label)}};
+        return ViewState{ReadyState{std::move(rendered.manifest), std::move(rendered.html),
+                                    std::move(label), std::string()}};
     }
 };
 

@@ -14,6 +14,7 @@ struct ReadyState {
     JsonDocument manifest;  // the accepted manifest
     std::string html;       // the page rendered from it, as a text (WTF-8)
     std::string label;      // the file label of the opened path
+    std::string path;       // the path it was opened from, so that it can be read again
 };
 
 struct ErrorState {

@@ -72,6 +72,7 @@ void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path) {
              }
              auto loaded = load_document(std::move(*text), file_label(path));
              if (loaded) {
+                 if (auto* ready = std::get_if<ReadyState>(&*loaded)) ready->path = path;
                  set_state(*self, std::move(*loaded));
              } else {
                  set_state(*self, ErrorState{std::move(loaded).error().description});
@@ -118,8 +119,18 @@ void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::str
          });
 }
 
+void reload_document(const std::shared_ptr<Viewer>& viewer) {
+    if (const auto* ready = std::get_if<ReadyState>(&viewer->state)) {
+        read_and_load(viewer, ready->path);
+    }
+}
+
 void print_document(const Viewer& viewer) {
-    if (std::holds_alternative<ReadyState>(viewer.state)) viewer.ports.print_frame();
+    if (shows_document(viewer)) viewer.ports.print_frame();
+}
+
+bool shows_document(const Viewer& viewer) {
+    return std::holds_alternative<ReadyState>(viewer.state);
 }
 
 void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event) {

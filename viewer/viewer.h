@@ -43,8 +43,15 @@ std::shared_ptr<Viewer> make_viewer(ViewerPorts ports);
 // serialised: the one that completes last decides what is shown.
 void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::string> path);
 
+// Opens the shown document's path again, reading the file anew so that its changes show.
+// Without a document shown it does nothing; the shell page itself is never loaded again.
+void reload_document(const std::shared_ptr<Viewer>& viewer);
+
 // Prints the document shown in the frame. Only a viewer that shows a document prints.
 void print_document(const Viewer& viewer);
+
+// Whether a document is shown, that is whether the state is ready.
+bool shows_document(const Viewer& viewer);
 
 // Page events, named as the shell page sends them: "viewer.drawn" after its first drawing,
 // "viewer.open" for the Open button, "viewer.print" for the Print button. Others are ignored.

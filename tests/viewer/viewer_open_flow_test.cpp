@@ -404,5 +404,45 @@ TEST_F(ViewerOpenFlow, UnknownEventsAndMissingViewersAreIgnored) {
     EXPECT_TRUE(shown_.empty());
 }
 
+TEST_F(ViewerOpenFlow, ReloadReadsTheShownDocumentsPathAgain) {
+    const auto path = write_file("a.mvd", valid_document("Önce"));
+    open_through_dialog(path);
+    ASSERT_TRUE(shows_document(*viewer_));
+
+    write_file("a.mvd", valid_document("Sonra"));
+    reload_document(viewer_);
+    EXPECT_EQ(count_pending("dialog.open"), 0u) << "a reload never asks the dialog";
+    ASSERT_EQ(count_pending("read_text_file"), 1u);
+    EXPECT_EQ(path_argument(pending_.front()), path);
+    answer_next_read();
+    EXPECT_EQ(last_shown().title, "Sonra");
+    EXPECT_EQ(last_shown().label, "a.mvd");
+
+    // The reloaded document keeps its path, and a file that has gone ends in the error state.
+    std::filesystem::remove(path);
+    reload_document(viewer_);
+    answer_next_read();
+    EXPECT_EQ(last_shown().status, "error");
+    EXPECT_EQ(last_shown().message, OPEN_FAILED);
+    EXPECT_FALSE(shows_document(*viewer_));
+}
+
+TEST_F(ViewerOpenFlow, ReloadWithNothingShownDoesNothing) {
+    EXPECT_FALSE(shows_document(*viewer_));
+    reload_document(viewer_);
+    EXPECT_TRUE(pending_.empty()) << "idle";
+
+    // After a failed open the path that failed is not read again, even once the file exists.
+    const auto later = (dir_ / "sonra.mvd").string();
+    open_document(viewer_, later);
+    answer_next_read();
+    ASSERT_EQ(last_shown().status, "error");
+    write_file("sonra.mvd", valid_document("Sonra"));
+    const auto shown = shown_.size();
+    reload_document(viewer_);
+    EXPECT_TRUE(pending_.empty()) << "error";
+    EXPECT_EQ(shown_.size(), shown);
+}
+
 }  // namespace
 }  // namespace tavrok

@@ -80,9 +80,10 @@ TEST(StateJson, IdleAndErrorStates) {
 }
 
 TEST(StateJson, ReadyStateCarriesPageLabelAndTitle) {
-    const ViewState ready = ReadyState{
-        manifest_with_title(R"("<i>Rapor</i> & \"özet\" \ud800")"),
-        "<!doctype html>\n<p class=\"x\">" + std::string(wtf8_lone_surrogate) + "</p>", "r\\a.mvd"};
+    const ViewState ready =
+        ReadyState{manifest_with_title(R"("<i>Rapor</i> & \"özet\" \ud800")"),
+                   "<!doctype html>\n<p class=\"x\">" + std::string(wtf8_lone_surrogate) + "</p>",
+                   "r\\a.mvd", "C:\\r\\a.mvd"};
     const auto json = state_json(ready);
     EXPECT_EQ(
         json,
