@@ -28,11 +28,13 @@ std::string relay_script() {
       new CustomEvent("tavrok:reply", { detail: JSON.stringify({ id, ok, value }) }));
   document.addEventListener("tavrok:call", (event) => {
     const text = event.detail;
-    if (typeof text !== "string") return;
+    // A call that is no JSON text still gets its failure, without an id to match.
     let id;
     try {
-      id = JSON.parse(text).id ?? null;
+      if (typeof text !== "string") throw new TypeError();
+      id = JSON.parse(text)?.id ?? null;
     } catch {
+      reply(null, false, "a call must be a JSON text");
       return;
     }
     handler.postMessage(text).then(
