@@ -39,6 +39,31 @@ mode_t mode_for(const std::string& path) {
     return 0666 & ~mask;
 }
 
+// A new file in `folder` with no name yet: if the process ends before the file is complete, by a
+// signal or anything else, the system drops it and nothing is left behind. Not every file system
+// offers such files; there the file gets a temporary name at once.
+int open_new_file(const std::filesystem::path& folder, const std::string& template_name,
+                  std::string& temporary, bool& unnamed) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    unnamed = fd >= 0;
+    temporary = template_name;
+    return unnamed ? fd : ::mkstemp(temporary.data());
+}
+
+// Gives the complete unnamed file a temporary name beside the target, for the rename.
+int name_file(int fd, std::string& temporary) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const std::string stem = temporary.substr(0, temporary.size() - 6);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = stem + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
 }  // namespace
 
 std::optional<std::string> replace_file(const std::string& path, std::string_view content) {
@@ -46,18 +71,22 @@ std::optional<std::string> replace_file(const std::string& path, std::string_vie
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     // In the same folder, so that the rename stays on one file system and is atomic.
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    bool unnamed = false;
+    const int fd =
+        open_new_file(folder, (folder / ("." + target.filename().string() + ".XXXXXX")).string(),
+                      temporary, unnamed);
     if (fd < 0) return reason(errno);
 
     int error = 0;
     if (!write_all(fd, content) || ::fchmod(fd, mode_for(path)) != 0 || ::fsync(fd) != 0) {
         error = errno;
     }
+    const bool named = !unnamed || (error == 0 && (error = name_file(fd, temporary)) == 0);
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
-        ::unlink(temporary.c_str());
+        if (named) ::unlink(temporary.c_str());
         return reason(error);
     }
     return std::nullopt;
