@@ -184,18 +184,21 @@ export async function waitForWindow(name) {
   throw new Error(`no window named ${name}`);
 }
 
-export async function waitForWindowGone(id) {
-  const deadline = Date.now() + 30000;
+async function isVisible(id) {
+  try {
+    return (await xdotool("search", "--onlyvisible", "--name", ".")).split("\n").includes(id);
+  } catch {
+    return false;
+  }
+}
+
+async function waitForWindowGone(id, milliseconds) {
+  const deadline = Date.now() + milliseconds;
   while (Date.now() < deadline) {
-    try {
-      const visible = await xdotool("search", "--onlyvisible", "--name", ".");
-      if (!visible.split("\n").includes(id)) return;
-    } catch {
-      return;
-    }
+    if (!(await isVisible(id))) return true;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  throw new Error(`window ${id} stayed open`);
+  return false;
 }
 
 export async function windowNames() {
@@ -203,18 +206,23 @@ export async function windowNames() {
   return Promise.all(ids.map((id) => xdotool("getwindowname", id).catch(() => "")));
 }
 
-// The open dialog, titled "Aç": types `file` into its location field, or cancels it.
+// The open dialog, titled "Aç": types `file` into its location field, or cancels it. A dialog
+// that has just been mapped may still drop keys, so the keys are sent again until it closes.
 export async function answerOpenDialog(file) {
   const dialog = await waitForWindow("Aç");
-  await xdotool("windowfocus", "--sync", dialog);
-  if (file === null) {
-    await xdotool("key", "Escape");
-  } else {
-    await xdotool("key", "ctrl+l");
-    await xdotool("type", "--delay", "5", file);
-    await xdotool("key", "Return");
+  for (let attempt = 0; attempt < 10; attempt += 1) {
+    await xdotool("windowfocus", "--sync", dialog);
+    if (file === null) {
+      await xdotool("key", "Escape");
+    } else {
+      await xdotool("key", "ctrl+l");
+      await xdotool("key", "ctrl+a");
+      await xdotool("type", "--delay", "5", file);
+      await xdotool("key", "Return");
+    }
+    if (await waitForWindowGone(dialog, 3000)) return;
   }
-  await waitForWindowGone(dialog);
+  throw new Error("the open dialog stayed open");
 }
 
 // The toolbar's buttons by their text.
