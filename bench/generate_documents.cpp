@@ -415,14 +415,15 @@ std::optional<ShapeInfo> shape_named(std::string_view name) {
     return *found;
 }
 
-std::string generate_document(DocumentShape shape, std::uint64_t seed) {
-    const ShapeInfo& info = SHAPES[static_cast<std::size_t>(shape)];
+namespace {
+
+std::string generate(DocumentShape shape, std::size_t target_bytes, std::uint64_t seed) {
     Generator gen{Random{seed ^ (static_cast<std::uint64_t>(shape) << 56)},
                   shape == DocumentShape::non_ascii};
 
     std::string title = "Belge: " + gen.words(2, 4);
     std::string out;
-    out.reserve(info.target_bytes + (64 << 10));
+    out.reserve(target_bytes + (64 << 10));
     out += "<!doctype html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     out += title;
     out += "</title>\n</head>\n<body>\n<h1>";
@@ -439,8 +440,7 @@ std::string generate_document(DocumentShape shape, std::uint64_t seed) {
     out += ",\n\"blocks\":[\n";
 
     constexpr std::string_view TAIL = "\n]\n}\n</script>\n</body>\n</html>\n";
-    const std::size_t fill_to =
-        info.target_bytes > TAIL.size() ? info.target_bytes - TAIL.size() : 0;
+    const std::size_t fill_to = target_bytes > TAIL.size() ? target_bytes - TAIL.size() : 0;
     bool first = true;
     if (shape == DocumentShape::wide) {
         for (std::size_t i = 0; i < WIDE_BLOCK_COUNT; ++i) {
@@ -472,6 +472,16 @@ std::string generate_document(DocumentShape shape, std::uint64_t seed) {
     }
     out += TAIL;
     return out;
+}
+
+}  // namespace
+
+std::string generate_document(DocumentShape shape, std::uint64_t seed) {
+    return generate(shape, SHAPES[static_cast<std::size_t>(shape)].target_bytes, seed);
+}
+
+std::string generate_report(std::size_t target_bytes, std::uint64_t seed) {
+    return generate(DocumentShape::large, target_bytes, seed);
 }
 
 }  // namespace tavrok::bench

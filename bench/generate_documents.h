@@ -42,4 +42,7 @@ std::optional<ShapeInfo> shape_named(std::string_view name);
 // The whole document file, UTF-8. Its size is near the shape's target, never far below it.
 std::string generate_document(DocumentShape shape, std::uint64_t seed = DEFAULT_SEED);
 
+// A report of every block type, like the medium and large shapes, of about `target_bytes`.
+std::string generate_report(std::size_t target_bytes, std::uint64_t seed = DEFAULT_SEED);
+
 }  // namespace tavrok::bench
