@@ -6,9 +6,15 @@
 #include "format/utf8.h"
 #include "host/app_origin.h"
 #include "host/app_scheme.h"
+#ifdef TAVROK_AUTOMATION
+#include "host/automation_report.h"
+#endif
 #include "host/bridge.h"
 #include "host/calls.h"
+#include "host/context_menu.h"
 #include "host/gobject_ptr.h"
+#include "host/shortcuts.h"
+#include "host/window_drop.h"
 
 namespace tavrok {
 
@@ -55,7 +61,12 @@ ViewerPorts viewer_ports(Host& host) {
                                   .origin = APP_ORIGIN};
                 dispatch_call(host, source, name, args->root(), std::move(done));
             },
-        .show = [&host](std::string state_json) { show_state(host, state_json); },
+        // A search belongs to the document it was made in.
+        .show =
+            [&host](std::string state_json) {
+                close_find_bar(host);
+                show_state(host, state_json);
+            },
         .print_frame = [&host] { print_frame(host); },
     };
 }
@@ -127,7 +138,9 @@ int run_host(int argc, char** argv) {
               .automation = false,
               .window = nullptr,
               .view = nullptr,
-              .viewer = nullptr};
+              .viewer = nullptr,
+              .find_bar = {},
+              .scroll_zoom = 0};
     // GTK's own options are not read: the command line carries only document paths.
     g_set_prgname(std::string(host.config.product.package_name).c_str());
     g_set_application_name(std::string(host.config.product.product_name).c_str());
@@ -162,14 +175,18 @@ int run_host(int argc, char** argv) {
     host.view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
-    gtk_container_add(GTK_CONTAINER(host.window), GTK_WIDGET(host.view));
+    add_view_with_find_bar(host);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
+    accept_document_drops(host);
+    install_shortcuts(host);
+    install_context_menu(host, content.get());
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
     g_signal_connect(host.view, "print", G_CALLBACK(on_print), nullptr);
 #ifdef TAVROK_AUTOMATION
     if (host.automation) g_signal_connect(host.view, "close", G_CALLBACK(on_view_close), &host);
+    install_automation_report(host);
 #endif
     g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 

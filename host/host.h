@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/app_config.h"
+#include "host/find_bar.h"
 #include "viewer/viewer.h"
 
 namespace tavrok {
@@ -23,6 +24,8 @@ struct Host {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     std::shared_ptr<Viewer> viewer;
+    FindBar find_bar;
+    double scroll_zoom = 0;  // Ctrl+scroll movement not yet turned into a zoom step
 };
 
 using CallDone = std::function<void(CallOutcome)>;

@@ -1,0 +1,15 @@
+// Test build only: what the window's native parts show, for the tests that drive the window.
+//
+// With "--automation-report=PATH" on the command line, every change is appended to PATH as one
+// line: "find-bar shown" or "find-bar hidden", "find-count " and the bar's count text,
+// "zoom " and the view's zoom level with two decimals, "menu " and the entries of a context menu
+// as it is shown ("copy", "select-all", "find", "separator", or "action-" and WebKit's number).
+#pragma once
+
+namespace tavrok {
+
+struct Host;
+
+void install_automation_report(Host& host);
+
+}  // namespace tavrok

@@ -1,0 +1,49 @@
+#include "host/context_menu.h"
+
+#include <string>
+
+#include "host/app_origin.h"
+#include "host/find_bar.h"
+#include "host/host.h"
+#include "host/reader_menu.h"
+
+namespace tavrok {
+
+namespace {
+
+// The native menu says nothing about the frame a click was in, but the page's DOM does: a click
+// in the frame's document raises its "contextmenu" event there and never in the shell page. So
+// the shell page's own event, seen from a script world of the host's, cancels the menu outright.
+constexpr const char* MENU_WORLD = "tavrok-menu";
+constexpr const char* SHELL_MENU_SCRIPT =
+    R"JS(document.addEventListener("contextmenu", (event) => event.preventDefault());)JS";
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                         gpointer find) {
+    make_reader_menu(menu, G_ACTION(find));
+    return FALSE;
+}
+
+void on_find(GSimpleAction*, GVariant*, gpointer data) {
+    open_find_bar(*static_cast<Host*>(data));
+}
+
+}  // namespace
+
+void install_context_menu(Host& host, WebKitUserContentManager* manager) {
+    const std::string origin_pages = std::string(APP_ORIGIN) + "/*";
+    const gchar* allow_list[] = {origin_pages.c_str(), nullptr};
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        SHELL_MENU_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, MENU_WORLD, allow_list, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+
+    // The action lives as long as the view whose menus offer it.
+    GSimpleAction* find = g_simple_action_new("find", nullptr);
+    g_signal_connect(find, "activate", G_CALLBACK(on_find), &host);
+    g_object_set_data_full(G_OBJECT(host.view), "tavrok-find-action", find, g_object_unref);
+    g_signal_connect(host.view, "context-menu", G_CALLBACK(on_context_menu), find);
+}
+
+}  // namespace tavrok

@@ -1,0 +1,18 @@
+// The context menu of the shown document: only what a reader needs.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace tavrok {
+
+inline constexpr const char* COPY_LABEL = "Kopyala";
+inline constexpr const char* SELECT_ALL_LABEL = "Tümünü Seç";
+inline constexpr const char* FIND_LABEL = "Bul";
+
+// Replaces the entries that the web view put into `menu` for a click in the document by the
+// reader's: "Kopyala" when the view offered to copy (text is selected), "Tümünü Seç", and "Bul",
+// which activates `find`. None of the view's navigation, reload, link, image or inspector entries
+// stay.
+void make_reader_menu(WebKitContextMenu* menu, GAction* find);
+
+}  // namespace tavrok
