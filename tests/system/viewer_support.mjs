@@ -206,23 +206,25 @@ export async function windowNames() {
   return Promise.all(ids.map((id) => xdotool("getwindowname", id).catch(() => "")));
 }
 
-// The open dialog, titled "Aç": types `file` into its location field, or cancels it. A dialog
-// that has just been mapped may still drop keys, so the keys are sent again until it closes.
+// Sends each key stroke of `strokes` to the dialog `id`, again until it closes: a dialog that
+// has just been mapped may still drop keys.
+export async function pressUntilClosed(id, strokes) {
+  for (let attempt = 0; attempt < 10; attempt += 1) {
+    await xdotool("windowfocus", "--sync", id);
+    for (const stroke of strokes) await xdotool(...(stroke.length === 1 ? ["key"] : []), ...stroke);
+    if (await waitForWindowGone(id, 3000)) return;
+  }
+  throw new Error(`dialog ${id} stayed open`);
+}
+
+// The open dialog, titled "Aç": types `file` into its location field, or cancels it.
 export async function answerOpenDialog(file) {
   const dialog = await waitForWindow("Aç");
-  for (let attempt = 0; attempt < 10; attempt += 1) {
-    await xdotool("windowfocus", "--sync", dialog);
-    if (file === null) {
-      await xdotool("key", "Escape");
-    } else {
-      await xdotool("key", "ctrl+l");
-      await xdotool("key", "ctrl+a");
-      await xdotool("type", "--delay", "5", file);
-      await xdotool("key", "Return");
-    }
-    if (await waitForWindowGone(dialog, 3000)) return;
-  }
-  throw new Error("the open dialog stayed open");
+  const strokes =
+    file === null
+      ? [["Escape"]]
+      : [["ctrl+l"], ["ctrl+a"], ["type", "--delay", "5", file], ["Return"]];
+  await pressUntilClosed(dialog, strokes);
 }
 
 // The toolbar's buttons by their text.

@@ -1,0 +1,91 @@
+// The Print button prints the framed document only. The shipped program is used here, since a
+// web view under automation does not print: the test clicks the button with the pointer, picks
+// the print-to-file printer in the real print dialog, and reads the PDF back with pdftotext.
+import assert from "node:assert/strict";
+import { execFile, spawn } from "node:child_process";
+import { copyFile, mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { after, before, test } from "node:test";
+import { manifestDocument, pressUntilClosed, waitForWindow, writeDocuments } from "./viewer_support.mjs";
+
+const run = promisify(execFile);
+const PROGRAM = process.env.TAVROK_PROGRAM;
+const TITLE = "Baskı deneme raporu";
+const BODY = "Bu paragraf kağıda basılacak belge metnidir.";
+// The Print button's place in the window: the toolbar's padding, then the Open button.
+const PRINT_BUTTON = { x: 150, y: 27 };
+
+let dir;
+let program;
+
+before(async () => {
+  assert.ok(PROGRAM, "TAVROK_PROGRAM names the program");
+  dir = await mkdtemp(path.join(tmpdir(), "tavrok-print-"));
+  const docs = await writeDocuments(dir, [
+    ["baski.mvd", manifestDocument({ title: TITLE, blocks: [{ type: "markdown", md: BODY }] })],
+  ]);
+  // Only the print-to-file printer, so that the dialog is the same on every machine; its default
+  // output is "output.pdf" in the program's working directory.
+  const config = path.join(dir, "config");
+  await mkdir(path.join(config, "gtk-3.0"), { recursive: true });
+  await writeFile(path.join(config, "gtk-3.0", "settings.ini"), "[Settings]\ngtk-print-backends=file\n");
+  program = spawn(PROGRAM, [docs["baski.mvd"]], {
+    cwd: dir,
+    env: { ...process.env, XDG_CONFIG_HOME: config },
+    stdio: "ignore",
+  });
+});
+after(async () => {
+  program?.kill("SIGKILL");
+  await rm(dir, { recursive: true, force: true });
+});
+
+// The darkest pixel of a small box around `point` in the window, 0 (black) to 1 (white).
+async function darkest(window, { x, y }) {
+  const { stdout } = await run("sh", [
+    "-c",
+    `import -silent -window ${window} -crop 40x10+${x - 20}+${y - 5} +repage -colorspace Gray -format '%[fx:minima]' info:`,
+  ]);
+  return Number(stdout);
+}
+
+async function pdfText(file) {
+  const deadline = Date.now() + 60000;
+  for (;;) {
+    try {
+      // A file still being written does not read yet.
+      return (await run("pdftotext", ["-enc", "UTF-8", file, "-"])).stdout;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+  }
+}
+
+test("the Print button prints the document's text and not the toolbar's", async () => {
+  const window = await waitForWindow("Tavrok");
+  // The button's dark label shows once the document is there.
+  const deadline = Date.now() + 30000;
+  while ((await darkest(window, PRINT_BUTTON)) > 0.5) {
+    assert.ok(Date.now() < deadline, "no Print button");
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  await run("xdotool", ["mousemove", "--window", window, `${PRINT_BUTTON.x}`, `${PRINT_BUTTON.y}`, "click", "1"]);
+  // Select the print-to-file printer and print.
+  await pressUntilClosed(await waitForWindow("Print"), [["Down"], ["Return"]]);
+
+  const printed = path.join(dir, "output.pdf");
+  const text = await pdfText(printed);
+  const artifacts = process.env.TAVROK_ARTIFACTS_DIR;
+  if (artifacts) {
+    await mkdir(artifacts, { recursive: true });
+    await copyFile(printed, path.join(artifacts, "printed.pdf"));
+  }
+  assert.ok(text.includes(TITLE), text);
+  assert.ok(text.replace(/\s+/g, " ").includes(BODY), text);
+  for (const toolbar of [".mvd aç", "Yazdır", "baski.mvd"]) {
+    assert.ok(!text.includes(toolbar), `${toolbar} printed:\n${text}`);
+  }
+});
