@@ -18,9 +18,13 @@ namespace tavrok {
 namespace {
 
 constexpr std::size_t MAX_COUNT = std::numeric_limits<std::uint32_t>::max();
-constexpr std::size_t FIRST_BLOCK_MIN = 1024;
+// Arena blocks stay below the size at which the allocator maps fresh pages from the system, so
+// that the memory of one parse is reused by the next; a larger request gets a block of its own.
+constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 // Decimal digits that always fit into 64 bits.
 constexpr int MAX_DIGITS = 19;
+constexpr std::uint64_t INTEGER_POWERS[] = {1,       10,        100,        1'000,      10'000,
+                                            100'000, 1'000'000, 10'000'000, 100'000'000};
 
 struct Frame {
     std::size_t start;  // first entry of this container on its scratch stack
@@ -53,20 +57,127 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Whether eight bytes, read in memory order into a little-endian word, are all digits.
-bool is_eight_digits(std::uint64_t v) {
-    return ((v & 0xF0F0F0F0F0F0F0F0u) | (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
-           0x3333333333333333u;
+// How many of the eight bytes of a word, read in memory order on a little-endian machine, are
+// digits before the first byte that is not.
+int leading_digits(std::uint64_t word) {
+    const std::uint64_t t = word ^ 0x3030303030303030u;  // digits become 0..9
+    const std::uint64_t not_digit =
+        (((t & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | t) & 0x8080808080808080u;
+    return std::countr_zero(not_digit) / 8;
 }
 
-// The value of eight digits read as by is_eight_digits, combined pairwise in three multiplies.
-std::uint64_t eight_digits_value(std::uint64_t v) {
+// The value of the first `count` (1 to 8) digits of a word read as by leading_digits: the digits
+// are moved to the end of the word behind leading zeros, then combined pairwise.
+std::uint64_t digits_value(std::uint64_t word, int count) {
+    if (count < 8) {
+        word = (word << (8 * (8 - count))) | (0x3030303030303030u >> (8 * count));
+    }
     constexpr std::uint64_t mask = 0x000000FF000000FFu;
     constexpr std::uint64_t mul1 = 100 + (1'000'000ull << 32);
     constexpr std::uint64_t mul2 = 1 + (10'000ull << 32);
-    v -= 0x3030303030303030u;
-    v = v * 10 + (v >> 8);
-    return (((v & mask) * mul1) + (((v >> 16) & mask) * mul2)) >> 32;
+    word -= 0x3030303030303030u;
+    word = word * 10 + (word >> 8);
+    return (((word & mask) * mul1) + (((word >> 16) & mask) * mul2)) >> 32;
+}
+
+// A decimal number as it is read: its first significant digits and the power of ten that they
+// are to be scaled by.
+struct Decimal {
+    std::uint64_t mantissa = 0;
+    int digits = 0;        // significant digits held in mantissa
+    long exponent = 0;     // power of ten
+    bool inexact = false;  // a non-zero digit did not fit into mantissa
+};
+
+// Reads a run of digits of the integer part or of the fraction into `d`; gives the position
+// after it (the same position when there is no digit).
+template <bool FRACTION>
+[[gnu::always_inline]] inline const char* digit_run(const char* p, const char* end, Decimal& d) {
+    if (d.mantissa == 0) {
+        // Leading zeros of a fraction only move the point.
+        const char* const zeros = p;
+        while (p != end && *p == '0') ++p;
+        if (FRACTION) d.exponent -= p - zeros;
+    }
+    const char* const significant = p;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Up to eight digits per step, without a branch per digit.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const int count = leading_digits(word);
+            if (count == 0 || d.digits + count > MAX_DIGITS) break;
+            d.mantissa = d.mantissa * INTEGER_POWERS[count] + digits_value(word, count);
+            d.digits += count;
+            p += count;
+            if (count < 8) break;
+        }
+    }
+    while (d.digits < MAX_DIGITS && p != end && is_digit(*p)) {
+        d.mantissa = d.mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        ++d.digits;
+    }
+    if (FRACTION) d.exponent -= p - significant;
+    // Digits beyond what 64 bits hold: an integer part's still move the point.
+    const char* const rest = p;
+    while (p != end && is_digit(*p)) d.inexact |= *p++ != '0';
+    if (!FRACTION) d.exponent += p - rest;
+    return p;
+}
+
+// Reads one number starting at `p`: its grammar, its first 19 significant digits and its decimal
+// exponent in one pass. Most numbers then convert with a few integer operations; the rest go to
+// the general conversion, which is correctly rounded as well. Gives the position after the
+// number, or null when the text there is not a number.
+const char* read_number(const char* const start, const char* const end, double& value) {
+    const char* p = start;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (p == end) return nullptr;
+    Decimal d;
+    if (*p == '0') {
+        ++p;
+    } else if (!is_digit(*p)) {
+        return nullptr;
+    } else {
+        p = digit_run<false>(p, end, d);
+    }
+    if (p != end && *p == '.') {
+        ++p;
+        const char* const fraction = p;
+        p = digit_run<true>(p, end, d);
+        if (p == fraction) return nullptr;
+    }
+    if (p != end && (*p | 0x20) == 'e') {
+        ++p;
+        bool exp_negative = false;
+        if (p != end && (*p == '+' || *p == '-')) exp_negative = *p++ == '-';
+        if (p == end || !is_digit(*p)) return nullptr;
+        long written = 0;
+        do {
+            written = std::min(written * 10 + (*p++ - '0'), 1'000'000'000L);
+        } while (p != end && is_digit(*p));
+        d.exponent += exp_negative ? -written : written;
+    }
+    double magnitude;
+    if (const auto quick = d.inexact ? std::nullopt : decimal_to_double(d.mantissa, d.exponent)) {
+        magnitude = *quick;
+    } else {
+        double general = 0;
+        const auto [ptr, ec] = std::from_chars(start, p, general, std::chars_format::general);
+        if (ptr != p) return nullptr;
+        if (ec == std::errc::result_out_of_range) {
+            // Out of range one way or the other, told by the power of its first digit.
+            magnitude =
+                d.digits - 1 + d.exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        } else if (ec != std::errc{}) {
+            return nullptr;
+        } else {
+            magnitude = std::fabs(general);
+        }
+    }
+    value = negative ? -magnitude : magnitude;
+    return p;
 }
 
 bool is_json_space(char c) {
@@ -136,8 +247,6 @@ char* put_code_point(char* w, std::uint32_t cp) {
 struct JsonParser {
     explicit JsonParser(JsonDocument& doc, char* begin, char* end)
         : doc_(doc), p_(begin), end_(end) {
-        const std::size_t size = static_cast<std::size_t>(end - begin);
-        next_block_ = std::max(FIRST_BLOCK_MIN, (size / 2 + 7) & ~std::size_t{7});
         values_.reserve(256);
         members_.reserve(256);
         frames_.reserve(64);
@@ -317,86 +426,12 @@ struct JsonParser {
         return true;
     }
 
-    // One pass over the number: its grammar, its first 19 significant digits and its decimal
-    // exponent. Most numbers then convert with a few integer operations; the rest go to the
-    // general conversion, which is correctly rounded as well.
     bool number(JsonValue& out) {
-        const char* const start = p_;
-        const bool negative = *p_ == '-';
-        if (negative) ++p_;
-        std::uint64_t mantissa = 0;
-        int digits = 0;        // significant digits held in mantissa
-        long exponent = 0;     // power of ten that mantissa is to be scaled by
-        bool inexact = false;  // a non-zero digit did not fit into mantissa
-        // Reads a run of digits; gives false when there is none.
-        auto digit_run = [&](bool fraction) {
-            const char* const run = p_;
-            if (mantissa == 0) {
-                // Leading zeros of a fraction only move the point.
-                while (p_ != end_ && *p_ == '0') ++p_;
-                if (fraction) exponent -= p_ - run;
-            }
-            const char* const significant = p_;
-            if constexpr (std::endian::native == std::endian::little) {
-                while (digits <= MAX_DIGITS - 8 && end_ - p_ >= 8) {
-                    std::uint64_t eight;
-                    std::memcpy(&eight, p_, 8);
-                    if (!is_eight_digits(eight)) break;
-                    mantissa = mantissa * 100'000'000 + eight_digits_value(eight);
-                    digits += 8;
-                    p_ += 8;
-                }
-            }
-            while (digits < MAX_DIGITS && p_ != end_ && is_digit(*p_)) {
-                mantissa = mantissa * 10 + static_cast<unsigned>(*p_++ - '0');
-                ++digits;
-            }
-            if (fraction) exponent -= p_ - significant;
-            // Digits beyond what 64 bits hold: an integer part's still move the point.
-            const char* const rest = p_;
-            while (p_ != end_ && is_digit(*p_)) inexact |= *p_++ != '0';
-            if (!fraction) exponent += p_ - rest;
-            return p_ != run;
-        };
-        if (p_ == end_) return false;
-        if (*p_ == '0') {
-            ++p_;
-        } else if (!is_digit(*p_) || !digit_run(false)) {
-            return false;
-        }
-        if (p_ != end_ && *p_ == '.') {
-            ++p_;
-            if (!digit_run(true)) return false;
-        }
-        if (p_ != end_ && (*p_ | 0x20) == 'e') {
-            ++p_;
-            bool exp_negative = false;
-            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) exp_negative = *p_++ == '-';
-            if (p_ == end_ || *p_ < '0' || *p_ > '9') return false;
-            long written = 0;
-            do {
-                written = std::min(written * 10 + (*p_++ - '0'), 1'000'000'000L);
-            } while (p_ != end_ && *p_ >= '0' && *p_ <= '9');
-            exponent += exp_negative ? -written : written;
-        }
-        double magnitude;
-        if (const auto quick = inexact ? std::nullopt : decimal_to_double(mantissa, exponent)) {
-            magnitude = *quick;
-        } else {
-            double d = 0;
-            const auto [ptr, ec] = std::from_chars(start, p_, d, std::chars_format::general);
-            if (ptr != p_) return false;
-            if (ec == std::errc::result_out_of_range) {
-                // Out of range one way or the other, told by the power of its first digit.
-                magnitude =
-                    digits - 1 + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-            } else if (ec != std::errc{}) {
-                return false;
-            } else {
-                magnitude = std::fabs(d);
-            }
-        }
-        out = make_number(negative ? -magnitude : magnitude);
+        double value;
+        const char* const after = read_number(p_, end_, value);
+        if (after == nullptr) return false;
+        p_ += after - p_;
+        out = make_number(value);
         return true;
     }
 
@@ -429,11 +464,13 @@ struct JsonParser {
     // Bytes from the arena; every request is a multiple of 8, so every result is aligned.
     void* allocate(std::size_t bytes) {
         if (bytes > left_) {
-            const std::size_t size = std::max(bytes, next_block_);
-            next_block_ = size * 2;
-            doc_.blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+            if (bytes > BLOCK_SIZE / 4) {
+                doc_.blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+                return doc_.blocks_.back().get();
+            }
+            doc_.blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(BLOCK_SIZE));
             free_ = doc_.blocks_.back().get();
-            left_ = size;
+            left_ = BLOCK_SIZE;
         }
         void* result = free_;
         free_ += bytes;
@@ -449,7 +486,6 @@ struct JsonParser {
     std::vector<Frame> frames_;
     std::byte* free_ = nullptr;
     std::size_t left_ = 0;
-    std::size_t next_block_;
 };
 
 std::optional<JsonDocument> parse_json(std::string text) {

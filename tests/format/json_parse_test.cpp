@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -153,6 +154,31 @@ TEST(ParseJson, ReadsNumbersAsTheNearestDouble) {
         ASSERT_EQ(doc->root().kind, JsonKind::number);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(doc->root().number),
                   std::bit_cast<std::uint64_t>(c.value));
+    }
+}
+
+// Digits are taken up to eight at a time, so runs of every length, at the end of the text or
+// followed by more, must read as the correctly rounded conversion of the whole number reads them.
+TEST(ParseJson, ReadsDigitRunsOfEveryLength) {
+    const std::string digits = "9071992547409931234567890123";
+    for (std::size_t whole = 1; whole <= 24; ++whole) {
+        for (const std::size_t fraction : {0, 1, 7, 8, 9, 12, 19, 23}) {
+            for (const std::string_view exponent : {"", "e5", "E-300", "e+280"}) {
+                std::string number = digits.substr(0, whole);
+                if (fraction > 0) number.append(".").append("0012").append(digits, 0, fraction);
+                number.append(exponent);
+                SCOPED_TRACE(number);
+                double expected = 0;
+                std::from_chars(number.data(), number.data() + number.size(), expected);
+                for (const std::string& json : {number, "[" + number + ",1]", "-" + number}) {
+                    const auto doc = parse_json(json);
+                    ASSERT_TRUE(doc) << json;
+                    const JsonValue& v =
+                        doc->root().kind == JsonKind::list ? items_of(doc->root())[0] : doc->root();
+                    EXPECT_EQ(std::abs(v.number), expected) << json;
+                }
+            }
+        }
     }
 }
 
