@@ -33,7 +33,8 @@ before(async () => {
   await writeFile(path.join(config, "gtk-3.0", "settings.ini"), "[Settings]\ngtk-print-backends=file\n");
   program = spawn(PROGRAM, [docs["baski.mvd"]], {
     cwd: dir,
-    env: { ...process.env, XDG_CONFIG_HOME: config },
+    // The print dialog is found by its English title.
+    env: { ...process.env, XDG_CONFIG_HOME: config, LANGUAGE: "en" },
     stdio: "ignore",
   });
 });
