@@ -351,14 +351,18 @@ constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 }  // namespace
 
-std::optional<double> decimal_to_double(std::uint64_t mantissa, long exponent) {
-    if (mantissa == 0) return 0.0;
+bool decimal_to_double(std::uint64_t mantissa, long exponent, double& value) {
+    if (mantissa == 0) {
+        value = 0;
+        return true;
+    }
     if (mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
         // Both operands are exact doubles, so the one rounding step is the correct one.
         const double m = static_cast<double>(mantissa);
-        return exponent < 0 ? m / EXACT_POWERS[-exponent] : m * EXACT_POWERS[exponent];
+        value = exponent < 0 ? m / EXACT_POWERS[-exponent] : m * EXACT_POWERS[exponent];
+        return true;
     }
-    if (exponent < MIN_POWER || exponent > MAX_POWER) return std::nullopt;
+    if (exponent < MIN_POWER || exponent > MAX_POWER) return false;
 
     // Multiply the normalized mantissa by the truncated power; the true product lies in
     // [product, product + mantissa) in units of the low word.
@@ -378,7 +382,7 @@ std::optional<double> decimal_to_double(std::uint64_t mantissa, long exponent) {
         if (merged_low < low) ++merged_high;
         if ((merged_high & 0x1FF) == 0x1FF && merged_low + 1 == 0 &&
             more_low + mantissa < more_low) {
-            return std::nullopt;
+            return false;
         }
         high = merged_high;
         low = merged_low;
@@ -387,16 +391,17 @@ std::optional<double> decimal_to_double(std::uint64_t mantissa, long exponent) {
     const std::uint64_t top = high >> 63;
     std::uint64_t bits = high >> (top + 9);
     long binary_exponent = ((217706 * exponent) >> 16) + 64 + 1023 - zeros - (1 ^ top);
-    if (low == 0 && (high & 0x1FF) == 0 && (bits & 3) == 1) return std::nullopt;
+    if (low == 0 && (high & 0x1FF) == 0 && (bits & 3) == 1) return false;
     bits += bits & 1;
     bits >>= 1;
     if (bits >> 53) {
         bits >>= 1;
         ++binary_exponent;
     }
-    if (binary_exponent <= 0 || binary_exponent >= 0x7FF) return std::nullopt;
-    return std::bit_cast<double>(static_cast<std::uint64_t>(binary_exponent) << 52 |
-                                 (bits & ((std::uint64_t{1} << 52) - 1)));
+    if (binary_exponent <= 0 || binary_exponent >= 0x7FF) return false;
+    value = std::bit_cast<double>(static_cast<std::uint64_t>(binary_exponent) << 52 |
+                                  (bits & ((std::uint64_t{1} << 52) - 1)));
+    return true;
 }
 
 }  // namespace tavrok

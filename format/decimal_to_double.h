@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace tavrok {
 
-// The double nearest to mantissa × 10^exponent (ties to even) when it can be settled with a few
-// exact integer operations; none when only a general conversion can decide (results that are
-// subnormal, overflow, or lie too close to the middle between two doubles).
-std::optional<double> decimal_to_double(std::uint64_t mantissa, long exponent);
+// Sets `value` to the double nearest to mantissa × 10^exponent (ties to even) when that can be
+// settled with a few exact integer operations, and gives false when only a general conversion
+// can decide (results that are subnormal, overflow, or lie too close to the middle between two
+// doubles). A plain flag rather than an optional, since this runs once per number parsed.
+bool decimal_to_double(std::uint64_t mantissa, long exponent, double& value);
 
 }  // namespace tavrok

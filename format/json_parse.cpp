@@ -160,9 +160,7 @@ const char* read_number(const char* const start, const char* const end, double& 
         d.exponent += exp_negative ? -written : written;
     }
     double magnitude;
-    if (const auto quick = d.inexact ? std::nullopt : decimal_to_double(d.mantissa, d.exponent)) {
-        magnitude = *quick;
-    } else {
+    if (d.inexact || !decimal_to_double(d.mantissa, d.exponent, magnitude)) {
         double general = 0;
         const auto [ptr, ec] = std::from_chars(start, p, general, std::chars_format::general);
         if (ptr != p) return nullptr;

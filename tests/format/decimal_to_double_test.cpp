@@ -62,10 +62,10 @@ TEST(DecimalToDouble, AgreesWithTheGeneralConversion) {
     }
     int answered = 0;
     for (const auto& [mantissa, exponent] : cases) {
-        const auto quick = decimal_to_double(mantissa, exponent);
-        if (!quick) continue;
+        double quick;
+        if (!decimal_to_double(mantissa, exponent, quick)) continue;
         ++answered;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(*quick),
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(quick),
                   std::bit_cast<std::uint64_t>(general_conversion(mantissa, exponent)))
             << mantissa << "e" << exponent;
     }
@@ -74,11 +74,13 @@ TEST(DecimalToDouble, AgreesWithTheGeneralConversion) {
 }
 
 TEST(DecimalToDouble, LeavesSubnormalsAndOverflowToTheGeneralConversion) {
-    EXPECT_FALSE(decimal_to_double(5, -324));
-    EXPECT_FALSE(decimal_to_double(1, -400));
-    EXPECT_FALSE(decimal_to_double(1, 309));
-    EXPECT_FALSE(decimal_to_double(17976931348623159, 292));
-    EXPECT_EQ(decimal_to_double(0, 500), 0.0);
+    double value = -1;
+    EXPECT_FALSE(decimal_to_double(5, -324, value));
+    EXPECT_FALSE(decimal_to_double(1, -400, value));
+    EXPECT_FALSE(decimal_to_double(1, 309, value));
+    EXPECT_FALSE(decimal_to_double(17976931348623159, 292, value));
+    EXPECT_TRUE(decimal_to_double(0, 500, value));
+    EXPECT_EQ(value, 0.0);
 }
 
 }  // namespace
