@@ -68,6 +68,18 @@ test("an image over http: is refused by the policy", async () => {
   assert.match(violation.blocked, /^http:\/\/127\.0\.0\.1:9\//);
 });
 
+test("the page goes nowhere but the app's own pages", async () => {
+  const { driver } = session;
+  // What a dropped file would do: navigate the top-level view to it.
+  for (const target of ["file:///etc/hostname", "https://example.org/", "data:text/html,x"]) {
+    await driver.executeScript("location.href = arguments[0]", target);
+    // A refused navigation leaves no trace to wait for: give it time to have happened.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await driver.getCurrentUrl(), "tavrok://app/index.html", target);
+    assert.equal(await driver.executeScript("return document.querySelector('#root .shell') !== null"), true);
+  }
+});
+
 test("the page's own world has no handle on the host", async () => {
   const handler = await session.driver.executeScript(
     "return typeof window.webkit?.messageHandlers?.tavrok",

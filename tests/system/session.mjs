@@ -41,7 +41,8 @@ export async function openSession({ args = [], env = {} } = {}) {
   const port = await freePort();
   const driverProcess = spawn(DRIVER, [`--port=${port}`], {
     env: { ...process.env, ...env },
-    stdio: ["ignore", "ignore", "inherit"],
+    // No pipe is shared with the test runner, which would otherwise wait for it to close.
+    stdio: "ignore",
     detached: true,
   });
   const url = `http://127.0.0.1:${port}`;
@@ -53,6 +54,14 @@ export async function openSession({ args = [], env = {} } = {}) {
       // already gone
     }
   };
+  // Also when the test runner ends this process early.
+  process.once("exit", end);
+  for (const signal of ["SIGINT", "SIGTERM"]) {
+    process.once(signal, () => {
+      end();
+      process.exit(1);
+    });
+  }
   try {
     await waitForDriver(url, driverProcess);
     const capabilities = new Capabilities();
@@ -69,8 +78,9 @@ export async function openSession({ args = [], env = {} } = {}) {
     return {
       driver,
       async close() {
+        const patience = new Promise((resolve) => setTimeout(resolve, 15000).unref());
         try {
-          await driver.quit();
+          await Promise.race([driver.quit(), patience]);
         } finally {
           end();
         }
