@@ -1,13 +1,16 @@
 // Bad input at the edges of the real program: malformed calls on the bridge, files that cannot be
-// read or hold NUL bytes, an interrupted `mvd render -o`, and a hundred opens in quick succession.
+// read (a directory, one gone before its read) or hold NUL bytes, an interrupted `mvd render -o`,
+// and a hundred opens in quick succession.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
 import { mkdir, mkdtemp, readdir, readFile, readlink, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
+import { promisify } from "node:util";
 import { openSession, pageCall } from "./session.mjs";
+import { clickButton, waitForWindow, windowNames } from "./viewer_support.mjs";
 
 const MVD = process.env.TAVROK_MVD_PROGRAM;
 
@@ -132,6 +135,44 @@ test("files that cannot be read, or hold NUL bytes, end in the right state", asy
     assert.equal(shown.url, "tavrok://app/index.html", file);
     assert.equal(shown.error, expected.error ?? null, file);
     assert.equal(shown.meta, expected.meta ?? null, file);
+  }
+});
+
+const xdotool = (...args) => promisify(execFile)("xdotool", args);
+
+test("a file that vanishes between the dialog and the read ends in the error state", async () => {
+  const file = path.join(dir, "gidecek.mvd");
+  const session = await openSession();
+  const { driver } = session;
+  try {
+    await driver.wait(
+      () => driver.executeScript("return document.querySelector('.primary') !== null"),
+      30000,
+    );
+    await clickButton(driver, ".mvd aç");
+    const dialog = await waitForWindow("Aç");
+    // The dialog takes the file while it is there; it is gone when the Return key hands the path
+    // over. A dialog that has just been mapped may drop keys: then the whole answer is repeated.
+    for (let attempt = 0; attempt < 10 && (await windowNames()).includes("Aç"); attempt += 1) {
+      await writeFile(file, manifestDocument("Gidecek"));
+      await xdotool("windowfocus", "--sync", dialog);
+      await xdotool("key", "ctrl+l");
+      await xdotool("key", "ctrl+a");
+      await xdotool("type", "--delay", "5", file);
+      await rm(file);
+      await xdotool("key", "Return");
+      await driver.wait(async () => !(await windowNames()).includes("Aç"), 3000).catch(() => {});
+    }
+    await driver.wait(
+      () => driver.executeScript("return document.querySelector('.error') !== null"),
+      30000,
+    );
+    assert.equal(
+      await driver.executeScript("return document.querySelector('.error').textContent"),
+      "Dosya açılamadı.",
+    );
+  } finally {
+    await session.close();
   }
 });
 
