@@ -59,7 +59,7 @@ bool is_digit(char c) {
 
 // How many of the eight bytes of a word, read in memory order on a little-endian machine, are
 // digits before the first byte that is not.
-int leading_digits(std::uint64_t word) {
+[[gnu::always_inline]] inline int leading_digits(std::uint64_t word) {
     const std::uint64_t t = word ^ 0x3030303030303030u;  // digits become 0..9
     const std::uint64_t not_digit =
         (((t & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | t) & 0x8080808080808080u;
@@ -68,7 +68,7 @@ int leading_digits(std::uint64_t word) {
 
 // The value of the first `count` (1 to 8) digits of a word read as by leading_digits: the digits
 // are moved to the end of the word behind leading zeros, then combined pairwise.
-std::uint64_t digits_value(std::uint64_t word, int count) {
+[[gnu::always_inline]] inline std::uint64_t digits_value(std::uint64_t word, int count) {
     if (count < 8) {
         word = (word << (8 * (8 - count))) | (0x3030303030303030u >> (8 * count));
     }
