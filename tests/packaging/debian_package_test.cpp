@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "display.h"
+#include "desktop_session.h"
 #include "layout.h"
 #include "process.h"
 
@@ -119,14 +119,13 @@ TEST_F(DebianPackageOnThisMachine, InstallsRunsAndRemovesWithApt) {
     EXPECT_EQ(checked.exit_code, 0) << checked.err;
     EXPECT_EQ(checked.out, document + ": ok\n");
 
-    auto display = start_display();
-    ASSERT_TRUE(display.has_value()) << "Xvfb did not start";
-    env["DISPLAY"] = display->name;
-    auto viewer = start_process({"tavrok", document}, env);
+    auto session = start_desktop_session();
+    ASSERT_TRUE(session.has_value()) << "Xvfb or the session bus did not start";
+    auto viewer = start_process({"tavrok", document}, in_session(*session, env));
     ASSERT_TRUE(viewer.has_value());
-    EXPECT_TRUE(shows_a_document(*display, *viewer));
+    EXPECT_TRUE(shows_a_document(*session, *viewer));
     stop_process(*viewer);
-    stop_display(*display);
+    stop_desktop_session(*session);
 
     auto removing = run_process({"apt-get", "purge", "-y", "-q", "tavrok"}, apt_environment());
     installed_ = false;

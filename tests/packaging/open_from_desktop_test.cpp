@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "display.h"
+#include "desktop_session.h"
 #include "process.h"
 
 namespace tavrok::test {
@@ -27,33 +27,32 @@ class OpenFromDesktop : public testing::Test {
         home_ = fs::temp_directory_path() / ("tavrok-open-" + std::to_string(getpid()));
         fs::remove_all(home_);
         fs::create_directories(home_);
-        auto display = start_display();
-        ASSERT_TRUE(display.has_value()) << "Xvfb did not start";
-        display_ = *display;
+        session_ = start_desktop_session();
+        ASSERT_TRUE(session_.has_value()) << "Xvfb or the session bus did not start";
     }
 
     void TearDown() override {
         for (pid_t pid : processes_running(viewer())) stop_process(pid);
-        if (display_.server > 0) stop_display(display_);
+        if (session_) stop_desktop_session(*session_);
         fs::remove_all(home_);
     }
 
     static std::string viewer() { return (PREFIX / "bin/tavrok").string(); }
 
     Environment session() const {
-        return current_environment({
-            {"DISPLAY", display_.name},
-            {"HOME", home_.string()},
-            {"XDG_DATA_HOME", (home_ / "data").string()},
-            {"XDG_CONFIG_HOME", (home_ / "config").string()},
-            {"XDG_CACHE_HOME", (home_ / "cache").string()},
-            {"XDG_DATA_DIRS", (PREFIX / "share").string() + ":/usr/share"},
-            {"PATH", (PREFIX / "bin").string() + ":/usr/bin:/bin"},
-        });
+        return in_session(*session_,
+                          current_environment({
+                              {"HOME", home_.string()},
+                              {"XDG_DATA_HOME", (home_ / "data").string()},
+                              {"XDG_CONFIG_HOME", (home_ / "config").string()},
+                              {"XDG_CACHE_HOME", (home_ / "cache").string()},
+                              {"XDG_DATA_DIRS", (PREFIX / "share").string() + ":/usr/share"},
+                              {"PATH", (PREFIX / "bin").string() + ":/usr/bin:/bin"},
+                          }));
     }
 
     fs::path home_;
-    XDisplay display_;
+    std::optional<DesktopSession> session_;
 };
 
 TEST_F(OpenFromDesktop, GioOpenStartsTavrokWithTheFileAndShowsIt) {
@@ -61,8 +60,10 @@ TEST_F(OpenFromDesktop, GioOpenStartsTavrokWithTheFileAndShowsIt) {
     const fs::path document = home_ / "Aylık sevkiyat.mvd";
     fs::copy_file(fs::path(TAVROK_TEST_DATA) / "tablo.mvd", document);
 
-    auto opened = run_process({"gio", "open", document.string()}, session());
-    ASSERT_EQ(opened.exit_code, 0) << opened.err;
+    // The launcher's output would stay open in the viewer it starts, so it is not collected.
+    auto opener = start_process({"gio", "open", document.string()}, session());
+    ASSERT_TRUE(opener.has_value());
+    ASSERT_EQ(finish_process(*opener), 0);
 
     std::vector<pid_t> viewers;
     ASSERT_TRUE(eventually([&] { return !(viewers = processes_running(viewer())).empty(); }))
@@ -71,7 +72,7 @@ TEST_F(OpenFromDesktop, GioOpenStartsTavrokWithTheFileAndShowsIt) {
     auto args = command_line_of(viewers.front());
     ASSERT_EQ(args.size(), 2u);
     EXPECT_EQ(args[1], document.string());
-    EXPECT_TRUE(shows_a_document(display_, viewers.front()));
+    EXPECT_TRUE(shows_a_document(*session_, viewers.front()));
 }
 
 }  // namespace

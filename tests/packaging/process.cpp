@@ -124,6 +124,47 @@ std::optional<pid_t> start_process(const std::vector<std::string>& argv, const E
     return pid;
 }
 
+int finish_process(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return exit_code_of(status);
+}
+
+std::optional<AnnouncedServer> start_announcing(const std::vector<std::string>& argv,
+                                                const Environment& env) {
+    std::array<int, 2> pipe_fds{};
+    if (pipe(pipe_fds.data()) != 0) return std::nullopt;
+    std::vector<std::string> expanded = argv;
+    for (auto& arg : expanded) {
+        if (auto at = arg.find("{fd}"); at != std::string::npos) {
+            arg.replace(at, 4, std::to_string(pipe_fds[1]));
+        }
+    }
+    CStrings args(std::move(expanded));
+    CStrings envs = env_strings(env);
+    const std::string path = env.contains("PATH") ? env.at("PATH") : "";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipe_fds[0]);
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, STDIN_FILENO);
+        dup2(devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
+        exec_child(args, envs, path);
+    }
+    close(pipe_fds[1]);
+    std::string line;
+    char c = 0;
+    while (pid > 0 && read(pipe_fds[0], &c, 1) == 1 && c != '\n') line += c;
+    close(pipe_fds[0]);
+    if (pid < 0) return std::nullopt;
+    if (line.empty()) {
+        stop_process(pid);
+        return std::nullopt;
+    }
+    return AnnouncedServer{pid, line};
+}
+
 void stop_process(pid_t pid) {
     kill(pid, SIGTERM);
     int status = 0;

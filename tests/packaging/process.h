@@ -29,6 +29,21 @@ ProcessResult run_process(const std::vector<std::string>& argv, const Environmen
 // Starts `argv` with exactly `env`, its output discarded; the pid, or none.
 std::optional<pid_t> start_process(const std::vector<std::string>& argv, const Environment& env);
 
+// Waits for a child to end; its exit code, -1 when it ended by a signal.
+int finish_process(pid_t pid);
+
+// A server started with start_announcing and the one line it announced.
+struct AnnouncedServer {
+    pid_t pid = -1;
+    std::string line;
+};
+
+// Starts a server that tells where it listens by writing a line to a
+// descriptor it is handed; "{fd}" inside an argument stands for that
+// descriptor's number. None when it cannot start or announces nothing.
+std::optional<AnnouncedServer> start_announcing(const std::vector<std::string>& argv,
+                                                const Environment& env);
+
 // Asks the process to end and reaps it; the process must be a child (or an
 // orphan adopted through adopt_orphans).
 void stop_process(pid_t pid);
