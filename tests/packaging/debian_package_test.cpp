@@ -100,8 +100,7 @@ class DebianPackageOnThisMachine : public testing::Test {
 
 TEST_F(DebianPackageOnThisMachine, InstallsRunsAndRemovesWithApt) {
     auto installing =
-        run_process({"apt-get", "install", "-y", "-q", "--no-download", package_file().string()},
-                    apt_environment());
+        run_process({"apt-get", "install", "-y", "-q", package_file().string()}, apt_environment());
     installed_ = true;
     ASSERT_EQ(installing.exit_code, 0) << installing.out << installing.err;
 
