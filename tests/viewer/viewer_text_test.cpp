@@ -1,6 +1,7 @@
 // The texts the viewer makes: file labels, and the state as the shell page receives it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "format/json_value.h"
@@ -16,6 +17,10 @@ struct LabelCase {
     const char* path;
     const char* label;
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.path);
+}
 
 class FileLabel : public ::testing::TestWithParam<LabelCase> {};
 
@@ -38,6 +43,10 @@ struct JsonStringCase {
     std::string text;
     std::string json;
 };
+
+void PrintTo(const JsonStringCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text);
+}
 
 class JsonString : public ::testing::TestWithParam<JsonStringCase> {};
 
