@@ -14,14 +14,15 @@ namespace {
 // The native menu says nothing about the frame a click was in, but the page's DOM does: a click
 // in the frame's document raises its "contextmenu" event there and never in the shell page. So
 // the shell page's own event, seen from a script world of the host's, cancels the menu outright.
+// Where the view still asks for a menu there, it offers no entries of its own, and the reader's
+// menu is not shown either.
 constexpr const char* MENU_WORLD = "tavrok-menu";
 constexpr const char* SHELL_MENU_SCRIPT =
     R"JS(document.addEventListener("contextmenu", (event) => event.preventDefault());)JS";
 
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
                          gpointer find) {
-    make_reader_menu(menu, G_ACTION(find));
-    return FALSE;
+    return !make_reader_menu(menu, G_ACTION(find));
 }
 
 void on_find(GSimpleAction*, GVariant*, gpointer data) {

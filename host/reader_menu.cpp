@@ -16,7 +16,8 @@ bool offers(WebKitContextMenu* menu, WebKitContextMenuAction action) {
 
 }  // namespace
 
-void make_reader_menu(WebKitContextMenu* menu, GAction* find) {
+bool make_reader_menu(WebKitContextMenu* menu, GAction* find) {
+    if (webkit_context_menu_get_n_items(menu) == 0) return false;
     const bool copy = offers(menu, WEBKIT_CONTEXT_MENU_ACTION_COPY);
     webkit_context_menu_remove_all(menu);
     if (copy) {
@@ -28,6 +29,7 @@ void make_reader_menu(WebKitContextMenu* menu, GAction* find) {
     webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     webkit_context_menu_append(
         menu, webkit_context_menu_item_new_from_gaction(find, FIND_LABEL, nullptr));
+    return true;
 }
 
 }  // namespace tavrok

@@ -12,7 +12,8 @@ inline constexpr const char* FIND_LABEL = "Bul";
 // Replaces the entries that the web view put into `menu` for a click in the document by the
 // reader's: "Kopyala" when the view offered to copy (text is selected), "Tümünü Seç", and "Bul",
 // which activates `find`. None of the view's navigation, reload, link, image or inspector entries
-// stay.
-void make_reader_menu(WebKitContextMenu* menu, GAction* find);
+// stay. A menu in which the view offered nothing stays empty: a click the page itself answers.
+// Whether there is a menu to show.
+bool make_reader_menu(WebKitContextMenu* menu, GAction* find);
 
 }  // namespace tavrok

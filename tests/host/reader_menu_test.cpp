@@ -38,12 +38,12 @@ std::vector<Entry> entries_of(WebKitContextMenu* menu, GAction* find) {
     return entries;
 }
 
-// Menus the web view makes for clicks on plain text, a selection, a link and an image, with the
-// inspector's entry that a developer build adds.
+// Menus the web view makes for clicks in the frame on plain text, a selection, a link and an
+// image, with the inspector's entry that a developer build adds.
 const std::vector<std::vector<WebKitContextMenuAction>> VIEW_MENUS = {
     {WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
      WEBKIT_CONTEXT_MENU_ACTION_STOP, WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
-     WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT},
+     WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW},
     {WEBKIT_CONTEXT_MENU_ACTION_COPY, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT},
     {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
@@ -51,8 +51,7 @@ const std::vector<std::vector<WebKitContextMenuAction>> VIEW_MENUS = {
     {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
      WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD,
-     WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW},
-    {},
+     WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT},
 };
 
 TEST(ReaderMenu, KeepsOnlyCopySelectAllAndFind) {
@@ -65,9 +64,8 @@ TEST(ReaderMenu, KeepsOnlyCopySelectAllAndFind) {
                                        webkit_context_menu_item_new_from_stock_action(action));
             copy = copy || action == WEBKIT_CONTEXT_MENU_ACTION_COPY;
         }
-        webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
 
-        make_reader_menu(menu, G_ACTION(find));
+        EXPECT_TRUE(make_reader_menu(menu, G_ACTION(find)));
 
         std::vector<Entry> expected;
         if (copy) expected.push_back({WEBKIT_CONTEXT_MENU_ACTION_COPY, "Kopyala", false, false});
@@ -77,6 +75,15 @@ TEST(ReaderMenu, KeepsOnlyCopySelectAllAndFind) {
         EXPECT_EQ(entries_of(menu, G_ACTION(find)), expected) << actions.size() << " entries";
         g_object_unref(menu);
     }
+    g_object_unref(find);
+}
+
+TEST(ReaderMenu, NoMenuWhereTheViewOfferedNone) {
+    GSimpleAction* find = g_simple_action_new("find", nullptr);
+    WebKitContextMenu* menu = webkit_context_menu_new();
+    EXPECT_FALSE(make_reader_menu(menu, G_ACTION(find)));
+    EXPECT_EQ(webkit_context_menu_get_n_items(menu), 0u);
+    g_object_unref(menu);
     g_object_unref(find);
 }
 

@@ -1,0 +1,385 @@
+// Reading comfort in the real window, driven with xdotool: the search bar, zoom, the keys, reload
+// and the context menu. The test build writes what its native parts show to a report file
+// ("--automation-report"); the page is read through WebDriver. Printing and closing use the
+// shipped program, since a web view under automation does not print.
+import assert from "node:assert/strict";
+import { execFile, spawn } from "node:child_process";
+import { once } from "node:events";
+import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { after, before, test } from "node:test";
+import { openSession } from "./session.mjs";
+import {
+  answerOpenDialog,
+  expectShell,
+  idleTree,
+  manifestDocument,
+  pressUntilClosed,
+  settle,
+  waitForWindow,
+  windowNames,
+  writeDocuments,
+} from "./viewer_support.mjs";
+
+const run = promisify(execFile);
+const PROGRAM = process.env.TAVROK_PROGRAM;
+
+// Places in the 960 by 720 window: the toolbar, and the frame below it.
+const TOOLBAR = { x: 700, y: 25 };
+const FRAME = { x: 480, y: 400 };
+
+// "elma" three times in the document, in three cases, and nowhere in the toolbar.
+const FRUIT = manifestDocument({
+  title: "Meyve notları",
+  blocks: [{ type: "markdown", md: "Elma ağacı büyüdü. Bir bardak elma suyu. Fırında ELMA turtası." }],
+});
+
+let dir;
+let docs;
+let reports = 0;
+
+before(async () => {
+  dir = await mkdtemp(path.join(tmpdir(), "tavrok-reading-"));
+  docs = await writeDocuments(dir, [
+    ["meyve.mvd", FRUIT],
+    ["ikinci.mvd", manifestDocument({ title: "İkinci belge" })],
+  ]);
+});
+after(async () => {
+  await rm(dir, { recursive: true, force: true });
+});
+
+async function xdotool(...args) {
+  return (await run("xdotool", args)).stdout.trim();
+}
+
+async function press(window, ...keys) {
+  // Focusing a window that is being mapped can fail; the keys then go where the pointer is.
+  await xdotool("windowfocus", "--sync", window).catch(() => {});
+  await xdotool("key", ...keys);
+}
+
+async function typeText(window, text) {
+  await xdotool("windowfocus", "--sync", window).catch(() => {});
+  await xdotool("type", "--delay", "20", text);
+}
+
+async function clickAt(window, { x, y }, button) {
+  await xdotool("mousemove", "--window", window, String(Math.round(x)), String(Math.round(y)));
+  await xdotool("click", String(button));
+}
+
+// The visible window named exactly `name` now, or null.
+async function visibleWindow(name) {
+  try {
+    return (await xdotool("search", "--onlyvisible", "--name", `^${name}$`)).split("\n")[0] || null;
+  } catch {
+    return null;  // xdotool fails when nothing matches
+  }
+}
+
+// The test build with its report; `lines()` gives what it has reported so far.
+async function reportingSession(args = []) {
+  reports += 1;
+  const report = path.join(dir, `report-${reports}.txt`);
+  await writeFile(report, "");
+  const session = await openSession({ args: [...args, `--automation-report=${report}`] });
+  const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
+  return {
+    ...session,
+    window: await waitForWindow("Tavrok"),
+    lines,
+    // Waits for `line` among the lines reported after the first `from`; gives its index.
+    async expectLine(from, line) {
+      const deadline = Date.now() + 30000;
+      for (;;) {
+        const all = await lines();
+        const at = all.indexOf(line, from);
+        if (at >= 0) return at;
+        if (Date.now() > deadline) assert.fail(`no "${line}" after line ${from}: ${JSON.stringify(all)}`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    },
+  };
+}
+
+async function waitForFrameText(driver, text) {
+  await driver.wait(
+    () =>
+      driver.executeScript(
+        (text) => document.querySelector("iframe.viewer")?.contentDocument?.body?.textContent.includes(text) ?? false,
+        text,
+      ),
+    30000,
+    `the frame never showed ${text}`,
+  );
+}
+
+// The frame's selection, where the find controller puts the current match: its text and where
+// it starts in the paragraph.
+async function frameSelection(driver) {
+  return driver.executeScript(() => {
+    const selection = document.querySelector("iframe.viewer").contentWindow.getSelection();
+    return { text: selection.toString(), offset: selection.anchorOffset };
+  });
+}
+
+test("Ctrl+F finds, counts and steps through the matches; a miss says so; Escape clears", async () => {
+  const session = await reportingSession([docs["meyve.mvd"]]);
+  try {
+    const { driver, window } = session;
+    await waitForFrameText(driver, "ELMA turtası");
+
+    await press(window, "ctrl+f");
+    let at = await session.expectLine(0, "find-bar shown");
+    await typeText(window, "elma");
+    at = await session.expectLine(at, "find-count 3 eşleşme");
+    const first = await frameSelection(driver);
+    assert.equal(first.text, "Elma", "the first match is the current one");
+
+    // Enter and F3 go forward, Shift+Enter and Shift+F3 back, round past the end.
+    const offsets = [first.offset];
+    for (const key of ["Return", "F3", "F3"]) {
+      await press(window, key);
+      await driver.wait(async () => (await frameSelection(driver)).offset !== offsets.at(-1), 10000, key);
+      offsets.push((await frameSelection(driver)).offset);
+    }
+    assert.equal(offsets[3], offsets[0], `three steps go round the three matches: ${offsets}`);
+    assert.equal(new Set(offsets).size, 3, `${offsets}`);
+    for (const key of ["shift+Return", "shift+F3"]) {
+      await press(window, key);
+      await driver.wait(async () => (await frameSelection(driver)).offset !== offsets.at(-1), 10000, key);
+      offsets.push((await frameSelection(driver)).offset);
+    }
+    assert.deepEqual(offsets.slice(4), [offsets[2], offsets[1]], "back the way it came");
+
+    await press(window, "ctrl+a");
+    await typeText(window, "armut");
+    at = await session.expectLine(at, "find-count Bulunamadı");
+
+    const searched = at;
+    await press(window, "Escape");
+    at = await session.expectLine(searched, "find-bar hidden");
+    await session.expectLine(searched, "find-count ");
+
+    // Opened again, the bar starts empty: F3 finds nothing to count.
+    await press(window, "ctrl+f");
+    const reopened = await session.expectLine(at, "find-bar shown");
+    await press(window, "F3", "Escape");
+    const closed = await session.expectLine(reopened, "find-bar hidden");
+    const counts = (await session.lines()).slice(reopened, closed).filter((line) => line.startsWith("find-count "));
+    assert.ok(counts.every((line) => line === "find-count "), JSON.stringify(counts));
+  } finally {
+    await session.close();
+  }
+});
+
+test("Ctrl+O opens the dialog, and opening another document closes the search bar", async () => {
+  const session = await reportingSession([docs["meyve.mvd"]]);
+  try {
+    const { driver, window } = session;
+    await waitForFrameText(driver, "ELMA turtası");
+    await press(window, "ctrl+f");
+    await typeText(window, "elma");
+    let at = await session.expectLine(0, "find-count 3 eşleşme");
+
+    await press(window, "ctrl+o");
+    await answerOpenDialog(docs["ikinci.mvd"]);
+    at = await session.expectLine(at, "find-bar hidden");
+    await driver.wait(
+      async () => (await driver.executeScript(() => document.querySelector(".meta")?.textContent)) === "ikinci.mvd · İkinci belge",
+      30000,
+    );
+
+    // Cancelled, the dialog changes nothing.
+    await press(window, "ctrl+o");
+    await answerOpenDialog(null);
+    await settle(driver);
+    assert.equal(await driver.executeScript(() => document.querySelector(".meta").textContent), "ikinci.mvd · İkinci belge");
+  } finally {
+    await session.close();
+  }
+});
+
+test("the zoom keys and Ctrl+scroll change the view's zoom within its bounds, and Ctrl+0 resets it", async () => {
+  const session = await reportingSession([docs["meyve.mvd"]]);
+  try {
+    const { driver, window } = session;
+    await waitForFrameText(driver, "ELMA turtası");
+    const zooms = async (from) => (await session.lines()).slice(from).filter((line) => line.startsWith("zoom "));
+
+    await press(window, "ctrl+plus");
+    let at = await session.expectLine(0, "zoom 1.10");
+    await press(window, "ctrl+equal");
+    at = await session.expectLine(at, "zoom 1.25");
+    await press(window, "ctrl+minus");
+    at = await session.expectLine(at, "zoom 1.10");
+    await press(window, "ctrl+0");
+    at = await session.expectLine(at, "zoom 1.00");
+
+    // Each wheel notch with Ctrl held is one step; without Ctrl the wheel only scrolls.
+    await xdotool("mousemove", "--window", window, String(FRAME.x), String(FRAME.y));
+    await xdotool("keydown", "ctrl", "click", "4", "keyup", "ctrl");
+    at = await session.expectLine(at, "zoom 1.10");
+    await xdotool("keydown", "ctrl", "click", "--repeat", "2", "5", "keyup", "ctrl");
+    at = await session.expectLine(at, "zoom 0.90");
+    await xdotool("click", "5");
+
+    // Past the smallest step nothing changes any more.
+    await press(window, ...Array(8).fill("ctrl+minus"));
+    await press(window, "ctrl+0");
+    const end = await session.expectLine(at + 1, "zoom 1.00");
+    assert.deepEqual(await zooms(at + 1), ["zoom 0.80", "zoom 0.67", "zoom 0.50", "zoom 1.00"]);
+    await press(window, ...Array(14).fill("ctrl+plus"));
+    await press(window, "ctrl+0");
+    await session.expectLine(end + 1, "zoom 1.00");
+    const up = await zooms(end + 1);
+    assert.deepEqual(up.slice(-2), ["zoom 3.00", "zoom 1.00"], JSON.stringify(up));
+  } finally {
+    await session.close();
+  }
+});
+
+test("F5 and Ctrl+R read the shown document again, without loading the shell page again", async () => {
+  const file = path.join(dir, "degisen.mvd");
+  await writeFile(file, manifestDocument({ title: "Birinci hali" }));
+  const session = await reportingSession([file]);
+  try {
+    const { driver, window } = session;
+    await driver.wait(async () => (await driver.executeScript(() => document.querySelector(".meta")?.textContent)) === "degisen.mvd · Birinci hali", 30000);
+    await driver.executeScript(() => {
+      window.shellMarker = "aynı sayfa";
+    });
+    for (const [key, title] of [["F5", "İkinci hali"], ["ctrl+r", "Üçüncü hali"]]) {
+      await writeFile(file, manifestDocument({ title }));
+      await press(window, key);
+      await driver.wait(
+        async () => (await driver.executeScript(() => document.querySelector(".meta")?.textContent)) === `degisen.mvd · ${title}`,
+        30000,
+        key,
+      );
+    }
+    assert.equal(await driver.executeScript(() => window.shellMarker), "aynı sayfa");
+  } finally {
+    await session.close();
+  }
+});
+
+test("with no document shown, F5, Ctrl+R, Ctrl+F and Ctrl+P do nothing", async () => {
+  const session = await reportingSession();
+  try {
+    const { driver, window } = session;
+    await expectShell(driver, idleTree(), "idle");
+    await driver.executeScript(() => {
+      window.shellMarker = "aynı sayfa";
+    });
+    await press(window, "F5", "ctrl+r", "ctrl+f", "ctrl+p");
+    // The zoom line shows that the keys before it were handled; the round trip, that whatever
+    // they started has completed.
+    await press(window, "ctrl+plus");
+    await session.expectLine(0, "zoom 1.10");
+    await settle(driver);
+    await expectShell(driver, idleTree(), "still idle");
+    assert.equal(await driver.executeScript(() => window.shellMarker), "aynı sayfa");
+    assert.deepEqual(await session.lines(), ["zoom 1.10"], "no search bar");
+  } finally {
+    await session.close();
+  }
+});
+
+test("the document's context menu offers copy, select all and find; the shell page has none", async () => {
+  const session = await reportingSession([docs["meyve.mvd"]]);
+  try {
+    const { driver, window } = session;
+    await waitForFrameText(driver, "ELMA turtası");
+    const menus = async () => (await session.lines()).filter((line) => line.startsWith("menu"));
+
+    // The middle of the document's paragraph, in window coordinates.
+    const paragraph = await driver.executeScript(() => {
+      const frame = document.querySelector("iframe.viewer");
+      const box = [...frame.contentDocument.querySelectorAll("p")]
+        .find((p) => p.textContent.includes("ELMA"))
+        .getBoundingClientRect();
+      const offset = frame.getBoundingClientRect();
+      return { x: offset.left + box.left + box.width / 2, y: offset.top + box.top + box.height / 2 };
+    });
+
+    await clickAt(window, paragraph, 3);
+    await session.expectLine(0, "menu select-all separator find");
+    await press(window, "Escape");
+
+    // Right on the toolbar: nothing; the next menu, on a word selected in the frame, is the
+    // second one.
+    await clickAt(window, TOOLBAR, 3);
+    await xdotool("mousemove", "--window", window, String(Math.round(paragraph.x)), String(Math.round(paragraph.y)));
+    await xdotool("click", "--repeat", "2", "1");
+    await driver.wait(async () => (await frameSelection(driver)).text !== "", 10000, "a word is selected");
+    await xdotool("click", "3");
+    await session.expectLine(1, "menu copy select-all separator find");
+    assert.deepEqual(await menus(), ["menu select-all separator find", "menu copy select-all separator find"]);
+
+    // The last entry, "Bul", opens the search bar.
+    await press(window, "Up", "Return");
+    await session.expectLine(0, "find-bar shown");
+  } finally {
+    await session.close();
+  }
+});
+
+// Presses `keys` until the window named `name` shows: keys pressed before the shell page has
+// loaded do nothing.
+async function pressUntilShown(window, keys, name) {
+  for (let attempt = 0; attempt < 20; attempt += 1) {
+    await press(window, ...keys);
+    for (let look = 0; look < 15; look += 1) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      const shown = await visibleWindow(name);
+      if (shown) return shown;
+    }
+  }
+  assert.fail(`${keys} never showed ${name}`);
+}
+
+// The shipped program, with only the print-to-file printer and its dialogs in English.
+async function shippedProgram(args) {
+  const config = path.join(dir, "config");
+  await mkdir(path.join(config, "gtk-3.0"), { recursive: true });
+  await writeFile(path.join(config, "gtk-3.0", "settings.ini"), "[Settings]\ngtk-print-backends=file\n");
+  const child = spawn(PROGRAM, args, {
+    cwd: dir,
+    env: { ...process.env, XDG_CONFIG_HOME: config, LANGUAGE: "en" },
+    stdio: "ignore",
+  });
+  const exited = once(child, "exit");
+  return { child, exited, window: await waitForWindow("Tavrok") };
+}
+
+test("Ctrl+P opens the print dialog only with a document shown; Ctrl+W and Ctrl+Q end the program", async () => {
+  assert.ok(PROGRAM, "TAVROK_PROGRAM names the program");
+
+  const idle = await shippedProgram([]);
+  try {
+    await pressUntilClosed(await pressUntilShown(idle.window, ["ctrl+o"], "Aç"), [["Escape"]]);
+    // Ctrl+O after Ctrl+P shows that the page had the keys in turn.
+    await press(idle.window, "ctrl+p", "ctrl+o");
+    const open = await waitForWindow("Aç");
+    assert.ok(!(await windowNames()).includes("Print"), "no print dialog without a document");
+    await pressUntilClosed(open, [["Escape"]]);
+    await press(idle.window, "ctrl+w");
+    assert.deepEqual(await idle.exited, [0, null]);
+  } finally {
+    idle.child.kill("SIGKILL");
+  }
+
+  const ready = await shippedProgram([docs["meyve.mvd"]]);
+  try {
+    // Ctrl+P before the document is shown does nothing; it is pressed again until it prints.
+    await pressUntilClosed(await pressUntilShown(ready.window, ["ctrl+p"], "Print"), [["Escape"]]);
+    await press(ready.window, "ctrl+q");
+    assert.deepEqual(await ready.exited, [0, null]);
+  } finally {
+    ready.child.kill("SIGKILL");
+  }
+});
