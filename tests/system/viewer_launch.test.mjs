@@ -81,6 +81,33 @@ test("a launch with a document shows it in the frame, as mvd renders it", async 
   });
 });
 
+test("the page draws idle before it asks for the start-up open, which runs once per viewer", async () => {
+  const file = path.join(EXAMPLES, "rapor.mvd");
+  await withLaunch([file], async (driver) => {
+    await driver.wait(async () => (await driver.findElements({ css: "iframe.viewer" })).length > 0, 30000);
+    // A second run of the page script in the same page: what the shell holds at the moment the
+    // script tells the viewer it has drawn is its first drawing.
+    const atDrawn = await driver.executeAsyncScript((done) => {
+      document.addEventListener("tavrok:call", function onCall(event) {
+        if (JSON.parse(event.detail).name !== "viewer.drawn") return;
+        document.removeEventListener("tavrok:call", onCall);
+        const describe = (element) => ({
+          tag: element.tagName.toLowerCase(),
+          attributes: Object.fromEntries([...element.attributes].map((a) => [a.name, a.value])),
+          ...(element.children.length === 0 ? { text: element.textContent } : {}),
+          children: [...element.children].map(describe),
+        });
+        done([...document.getElementById("root").children].map(describe));
+      });
+      import(`${document.querySelector("script[type=module]").src}?again`);
+    });
+    assert.deepEqual(atDrawn, idleTree());
+    // The viewer has run its start-up open already, so nothing replaces that idle drawing.
+    await settle(driver);
+    await expectShell(driver, idleTree());
+  });
+});
+
 test("with several document paths only the first is shown", async () => {
   const first = path.join(EXAMPLES, "not.mvd");
   const rendered = await mvdRender(first);
