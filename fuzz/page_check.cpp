@@ -30,7 +30,7 @@ struct Scan {
     std::string visible;
 };
 
-using AttributeRule = Fault (*)(const Tag&);
+using ElementRule = Fault (*)(const Tag&);
 
 bool is_name_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
@@ -94,7 +94,7 @@ Fault read_tag(std::string_view page, std::size_t pos, Tag& tag) {
     return std::nullopt;
 }
 
-Fault scan_html(std::string_view page, std::size_t pos, AttributeRule rule, Scan& scan) {
+Fault scan_html(std::string_view page, std::size_t pos, ElementRule rule, Scan& scan) {
     std::size_t text_begin = pos;
     auto take_text = [&](std::size_t end) -> Fault {
         if (auto fault = check_escaped(page, text_begin, end, false)) return fault;
@@ -153,7 +153,7 @@ bool is_one_of(std::string_view value, std::initializer_list<std::string_view> v
 constexpr std::string_view CALLOUT_CLASS = "mvd-callout mvd-callout--";
 
 // The elements of a rendered page and, for each, the only attributes and values it may carry.
-Fault page_attribute_rule(const Tag& tag) {
+Fault page_element_rule(const Tag& tag) {
     const std::string_view n = tag.name;
     const std::string_view cls = attribute(tag, "class");
     bool ok = false;
@@ -194,7 +194,7 @@ Fault page_attribute_rule(const Tag& tag) {
     return ok ? std::nullopt : unexpected(tag);
 }
 
-Fault markdown_attribute_rule(const Tag& tag) {
+Fault markdown_element_rule(const Tag& tag) {
     if (is_one_of(tag.name, {"h2", "h3", "p", "strong", "em"}) && tag.attributes.empty()) {
         return std::nullopt;
     }
@@ -406,7 +406,7 @@ std::optional<std::string> find_page_fault(const JsonValue& manifest, std::strin
     if (page.substr(0, doctype.size()) != doctype)
         return std::string("the page does not begin with its doctype");
     Scan scan;
-    if (auto fault = scan_html(page, doctype.size(), page_attribute_rule, scan)) return fault;
+    if (auto fault = scan_html(page, doctype.size(), page_element_rule, scan)) return fault;
     if (scan.tags.empty() || scan.tags.front().name != "html" || scan.tags.back().name != "html" ||
         scan.tags.back().end != page.size()) {
         return std::string("the page is not one html element");
@@ -457,7 +457,7 @@ std::optional<std::string> find_page_fault(const JsonValue& manifest, std::strin
 
 std::optional<std::string> find_markdown_fault(std::string_view md, std::string_view html) {
     Scan scan;
-    if (auto fault = scan_html(html, 0, markdown_attribute_rule, scan)) return fault;
+    if (auto fault = scan_html(html, 0, markdown_element_rule, scan)) return fault;
     const std::vector<MarkdownLine> lines = markdown_lines(md);
 
     std::string expected;
