@@ -40,9 +40,7 @@ std::vector<std::string> entry_lines() {
 class DesktopRegistration : public testing::Test {
   protected:
     void SetUp() override {
-        home_ = fs::temp_directory_path() /
-                ("tavrok-desktop-" + std::to_string(getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        home_ = fs::temp_directory_path() / ("tavrok-desktop-" + std::to_string(getpid()));
         fs::remove_all(home_);
         fs::create_directories(home_);
     }

@@ -73,6 +73,8 @@ TEST(InstalledTree, MvdRunsFromThePrefix) {
 struct ManPage {
     const char* page;
     const char* name_line;  // the NAME section as man prints it
+
+    friend void PrintTo(const ManPage& m, std::ostream* os) { *os << m.page; }
 };
 
 class InstalledTreeManPage : public testing::TestWithParam<ManPage> {};
