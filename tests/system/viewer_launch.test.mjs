@@ -33,6 +33,8 @@ before(async () => {
     ["uc-sorun.mvd", manifestDocument({ schema: "movra/mvd/2.0", lang: "t", title: "  " })],
     ["cizilemez.mvd", manifestDocument({ subtitle: 5 })],
     ["isaretli.mvd", manifestDocument({ title: "<b>Kalın</b> & <script>alert(1)</script>" })],
+    // A lone surrogate, written as a JSON escape: it cannot leave the program as UTF-8.
+    ["yarim.mvd", manifestDocument({ title: "Yarım ·" }).replace("Yarım ·", "Yarım \\ud800 vekil")],
   ]);
 });
 after(async () => {
@@ -145,6 +147,17 @@ for (const [what, file, message] of failures) {
     });
   });
 }
+
+test("a lone surrogate in the title shows as U+FFFD, in the page as mvd writes it", async () => {
+  const rendered = await mvdRender(docs["yarim.mvd"]);
+  assert.ok(rendered.page.includes("Yarım \uFFFD vekil"));
+  await withLaunch([docs["yarim.mvd"]], async (driver) => {
+    await expectShell(
+      driver,
+      readyTree({ label: "yarim.mvd", title: "Yarım \uFFFD vekil", page: rendered.page }),
+    );
+  });
+});
 
 test("a title with markup shows literally, and the frame runs no script", async () => {
   const title = "<b>Kalın</b> & <script>alert(1)</script>";
