@@ -251,6 +251,14 @@ TEST_F(ViewerOpenFlow, OpenWithAPathReadsItWithoutTheDialog) {
     EXPECT_EQ(count_pending("dialog.open"), 1u) << "the empty path asks the dialog";
 }
 
+TEST_F(ViewerOpenFlow, AFileWhoseNameEndsInABackslashHasTheEmptyLabel) {
+    // A legal file name here, and still a separator for the label.
+    open_document(viewer_, write_file("rapor\\", valid_document("R")));
+    answer_next_read();
+    EXPECT_EQ(last_shown().status, "ready");
+    EXPECT_EQ(last_shown().label, "");
+}
+
 // Each state the viewer can be in when the dialog is cancelled.
 enum class Before { idle, ready, error };
 
