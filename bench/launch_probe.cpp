@@ -104,13 +104,24 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     run_script(view, IDLE_DRAWN, on_idle_drawn, probe);
 }
 
+// The first web view inside `widget`, which may sit in boxes, overlays or other containers.
+WebKitWebView* web_view_in(GtkWidget* widget) {
+    if (WEBKIT_IS_WEB_VIEW(widget)) return WEBKIT_WEB_VIEW(widget);
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    WebKitWebView* view = nullptr;
+    for (GList* item = children; item != nullptr && view == nullptr; item = item->next) {
+        view = web_view_in(GTK_WIDGET(item->data));
+    }
+    g_list_free(children);
+    return view;
+}
+
 WebKitWebView* find_web_view() {
     GList* windows = gtk_window_list_toplevels();
     WebKitWebView* view = nullptr;
     for (GList* item = windows; item != nullptr && view == nullptr; item = item->next) {
-        if (!GTK_IS_BIN(item->data)) continue;
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
-        if (child != nullptr && WEBKIT_IS_WEB_VIEW(child)) view = WEBKIT_WEB_VIEW(child);
+        view = web_view_in(GTK_WIDGET(item->data));
     }
     g_list_free(windows);
     return view;
