@@ -308,15 +308,14 @@ test("the document's context menu offers copy, select all and find; the shell pa
 
     await clickAt(window, paragraph, 3);
     await session.expectLine(0, "menu select-all separator find");
-    await press(window, "Escape");
+    // Its first entry, "Tümünü Seç", selects the document and nothing of the shell page.
+    await press(window, "Down", "Return");
+    await driver.wait(async () => (await frameSelection(driver)).text.includes("ELMA turtası"), 10000, "select all");
+    assert.equal(await driver.executeScript(() => document.getSelection().toString()), "");
 
-    // Right on the toolbar: nothing; the next menu, on a word selected in the frame, is the
-    // second one.
+    // Right on the toolbar: nothing; the next menu, on the selected text, is the second one.
     await clickAt(window, TOOLBAR, 3);
-    await xdotool("mousemove", "--window", window, String(Math.round(paragraph.x)), String(Math.round(paragraph.y)));
-    await xdotool("click", "--repeat", "2", "1");
-    await driver.wait(async () => (await frameSelection(driver)).text !== "", 10000, "a word is selected");
-    await xdotool("click", "3");
+    await clickAt(window, paragraph, 3);
     await session.expectLine(1, "menu copy select-all separator find");
     assert.deepEqual(await menus(), ["menu select-all separator find", "menu copy select-all separator find"]);
 
