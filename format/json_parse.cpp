@@ -209,7 +209,14 @@ char* skip_plain(char* p, char* end) {
         const std::uint64_t slash = x ^ (ones * '\\');
         const std::uint64_t hits =
             ((quote - ones) & ~quote) | ((slash - ones) & ~slash) | ((x - ones * 0x20) & ~x);
-        if (hits & highs) break;
+        if (hits & highs) {
+            // The lowest flagged byte is always a real one (a borrow only reaches the bytes above
+            // it), so on a little-endian machine the scan ends there without a byte loop.
+            if constexpr (std::endian::native == std::endian::little) {
+                return p + std::countr_zero(hits & highs) / 8;
+            }
+            break;
+        }
         p += 8;
     }
     while (p != end) {
