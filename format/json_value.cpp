@@ -12,6 +12,14 @@ namespace {
 // notation for decimal exponents from -6 to 21 and in exponent notation otherwise.
 void append_positive(std::string& out, double d) {
     char buf[32];
+    // A whole number below 2^53 has every integer around it as a neighbour, so its shortest
+    // digits are its integer text, which the layout below writes unchanged: no point, no
+    // exponent. Tables are full of such numbers, and this skips the general conversion.
+    if (d < 9007199254740992.0 && d == std::floor(d)) {
+        const auto whole = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(d));
+        out.append(buf, whole.ptr);
+        return;
+    }
     const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
     // The form is D[.DDD]e(+|-)XX.
     char digits[24];
