@@ -21,7 +21,7 @@ void show_count(const Host& host, const std::string& text) {
     gtk_label_set_text(GTK_LABEL(host.find_bar.count), text.c_str());
 }
 
-// Starts the search for the entry's text from the top of the document; the empty text ends it.
+// Starts a new search for the entry's text; the empty text ends the search.
 void search(Host& host) {
     FindBar& find = host.find_bar;
     find.searched = gtk_entry_get_text(GTK_ENTRY(find.entry));
