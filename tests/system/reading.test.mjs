@@ -71,12 +71,28 @@ async function clickAt(window, { x, y }, button) {
   await xdotool("click", String(button));
 }
 
-// The visible window named exactly `name` now, or null.
-async function visibleWindow(name) {
+// The visible windows named exactly `name` now.
+async function visibleWindows(name) {
   try {
-    return (await xdotool("search", "--onlyvisible", "--name", `^${name}$`)).split("\n")[0] || null;
+    return (await xdotool("search", "--onlyvisible", "--name", `^${name}$`)).split("\n").filter(Boolean);
   } catch {
-    return null;  // xdotool fails when nothing matches
+    return []; // xdotool fails when nothing matches
+  }
+}
+
+async function visibleWindow(name) {
+  return (await visibleWindows(name))[0] ?? null;
+}
+
+// The main window of a program started after `before` was taken: the window of the program
+// before it may still be going away.
+async function newMainWindow(before) {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const fresh = (await visibleWindows("Tavrok")).find((id) => !before.includes(id));
+    if (fresh) return fresh;
+    if (Date.now() > deadline) assert.fail("no new Tavrok window");
+    await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
 
@@ -85,11 +101,12 @@ async function reportingSession(args = []) {
   reports += 1;
   const report = path.join(dir, `report-${reports}.txt`);
   await writeFile(report, "");
+  const before = await visibleWindows("Tavrok");
   const session = await openSession({ args: [...args, `--automation-report=${report}`] });
   const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
   return {
     ...session,
-    window: await waitForWindow("Tavrok"),
+    window: await newMainWindow(before),
     lines,
     // Waits for `line` among the lines reported after the first `from`; gives its index.
     async expectLine(from, line) {
@@ -346,13 +363,14 @@ async function shippedProgram(args) {
   const config = path.join(dir, "config");
   await mkdir(path.join(config, "gtk-3.0"), { recursive: true });
   await writeFile(path.join(config, "gtk-3.0", "settings.ini"), "[Settings]\ngtk-print-backends=file\n");
+  const before = await visibleWindows("Tavrok");
   const child = spawn(PROGRAM, args, {
     cwd: dir,
     env: { ...process.env, XDG_CONFIG_HOME: config, LANGUAGE: "en" },
     stdio: "ignore",
   });
   const exited = once(child, "exit");
-  return { child, exited, window: await waitForWindow("Tavrok") };
+  return { child, exited, window: await newMainWindow(before) };
 }
 
 test("Ctrl+P opens the print dialog only with a document shown; Ctrl+W and Ctrl+Q end the program", async () => {
