@@ -10,6 +10,43 @@ namespace {
 
 // Appends a finite, positive number: its shortest round-trip digits laid out in positional
 // notation for decimal exponents from -6 to 21 and in exponent notation otherwise.
+// The powers of ten that a double holds exactly, as far as the quick conversion needs them.
+constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Whether the integer nearest to d × 10^k, read as that many digits after the point, converts
+// back to d; `n` receives the integer. Exact while d × 10^k is below 10^15 (below 2^50): the
+// product is then off by at most an eighth, and so is any decimal that converts back to d.
+bool converts_back(double d, int k, std::uint64_t& n) {
+    n = static_cast<std::uint64_t>(std::nearbyint(d * POWERS_OF_TEN[k]));
+    return static_cast<double>(n) / POWERS_OF_TEN[k] == d;
+}
+
+// The shortest digits of a number that a decimal of at most 15 significant digits converts to:
+// at each scale at most one such decimal converts back (15 digits survive a round trip through a
+// double), and once one scale has it, every larger one has it too, so the smallest scale is found
+// by halving. Gives the point's position, or nothing when the general conversion is needed.
+std::optional<int> short_digits(double d, char* digits, int& count) {
+    if (d < 1e-6 || d >= 1e14) return std::nullopt;
+    int whole_digits = 0;
+    while (d >= POWERS_OF_TEN[whole_digits]) ++whole_digits;
+    int low = 1;
+    int high = 15 - whole_digits;  // the largest scale that keeps d × 10^k below 10^15
+    std::uint64_t n = 0;
+    if (high < low || !converts_back(d, high, n)) return std::nullopt;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (converts_back(d, middle, n)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    converts_back(d, low, n);
+    count = static_cast<int>(std::to_chars(digits, digits + 20, n).ptr - digits);
+    return count - low;
+}
+
 void append_positive(std::string& out, double d) {
     char buf[32];
     // A whole number below 2^53 has every integer around it as a neighbour, so its shortest
@@ -20,20 +57,25 @@ void append_positive(std::string& out, double d) {
         out.append(buf, whole.ptr);
         return;
     }
-    const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    // The form is D[.DDD]e(+|-)XX.
     char digits[24];
     int k = 0;
-    const char* q = buf;
-    digits[k++] = *q++;
-    if (*q == '.') {
-        for (++q; *q != 'e'; ++q) digits[k++] = *q;
+    int n = 0;  // digits before the decimal point
+    if (const std::optional<int> point = short_digits(d, digits, k)) {
+        n = *point;
+    } else {
+        const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+        // The form is D[.DDD]e(+|-)XX.
+        const char* q = buf;
+        digits[k++] = *q++;
+        if (*q == '.') {
+            for (++q; *q != 'e'; ++q) digits[k++] = *q;
+        }
+        ++q;
+        if (*q == '+') ++q;
+        int exponent = 0;
+        std::from_chars(q, written.ptr, exponent);
+        n = exponent + 1;
     }
-    ++q;
-    if (*q == '+') ++q;
-    int exponent = 0;
-    std::from_chars(q, written.ptr, exponent);
-    const int n = exponent + 1;  // digits before the decimal point
     if (k <= n && n <= 21) {
         out.append(digits, static_cast<std::size_t>(k));
         out.append(static_cast<std::size_t>(n - k), '0');
