@@ -156,8 +156,10 @@ def main():
     launches = defaultdict(lambda: defaultdict(list))
     with open(args.launch, encoding="utf-8") as f:
         for line in f:
-            program, milestone, ms = line.split()
-            launches[milestone][program].append(float(ms))
+            # The session bus may print its own lines among the results.
+            fields = line.split()
+            if len(fields) == 3 and fields[0] in ("tavrok", "bare"):
+                launches[fields[1]][fields[0]].append(float(fields[2]))
     out("## Viewer launch (milliseconds from process start, medians under Xvfb)")
     out("")
     out("| milestone | runs | tavrok | bare WebKitGTK window | ratio |")
