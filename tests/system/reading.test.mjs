@@ -153,8 +153,9 @@ test("Ctrl+F finds, counts and steps through the matches; a miss says so; Escape
     let at = await session.expectLine(0, "find-bar shown");
     await typeText(window, "elma");
     at = await session.expectLine(at, "find-count 3 eşleşme");
+    // The bar searches as it is typed into, and "el" has three matches too: wait for the whole word.
+    await driver.wait(async () => (await frameSelection(driver)).text === "Elma", 10000, "the first match is the current one");
     const first = await frameSelection(driver);
-    assert.equal(first.text, "Elma", "the first match is the current one");
 
     // Enter and F3 go forward, Shift+Enter and Shift+F3 back, round past the end.
     const offsets = [first.offset];
