@@ -11,8 +11,8 @@
 #include "format/text_file.h"
 #include "format/utf8.h"
 #include "format/validate_manifest.h"
+#include "pipeline/process_document.h"
 #include "render/render_document.h"
-#include "viewer/load_document.h"
 
 namespace tavrok::bench {
 

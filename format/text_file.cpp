@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "format/owned.h"
 #include "format/utf8.h"
 
 namespace tavrok {
@@ -46,26 +47,22 @@ Expected<std::string, std::string> read_all(int fd, std::size_t expected) try {
 }  // namespace
 
 Expected<std::string, std::string> read_utf8_file(const std::string& path) {
-    int fd;
+    UniqueFd fd;
     do {
         // Non-blocking, so that opening a pipe without a writer fails below instead of waiting.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return system_failure(errno);
+        fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    } while (!fd && errno == EINTR);
+    if (!fd) return system_failure(errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return system_failure(error);
-    }
+    if (::fstat(fd.get(), &info) != 0) return system_failure(errno);
     if (!S_ISREG(info.st_mode)) {
         // A directory has no content to read; a device or a pipe may never end.
-        ::close(fd);
         if (S_ISDIR(info.st_mode)) return system_failure(EISDIR);
         return unexpected(std::string(NOT_REGULAR_FILE_REASON));
     }
-    auto content = read_all(fd, info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
-    ::close(fd);
+    auto content =
+        read_all(fd.get(), info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    fd.close();
     if (!content) return content;
     if (!is_valid_utf8(*content)) return unexpected(std::string(INVALID_UTF8_REASON));
     return content;

@@ -12,8 +12,8 @@
 #include "fuzz/json_tree.h"
 #include "fuzz/page_check.h"
 #include "fuzz/require.h"
+#include "pipeline/process_document.h"
 #include "render/render_document.h"
-#include "viewer/load_document.h"
 
 using namespace tavrok;
 

@@ -1,45 +1,14 @@
-// Turning the text of a document into what the viewer shows: extraction, validation, rendering.
+// The state that opening a document's text leads to, from the pipeline's outcome.
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <variant>
-#include <vector>
 
 #include "format/expected.h"
-#include "format/json_value.h"
-#include "format/validate_manifest.h"
+#include "pipeline/process_document.h"
 #include "render/render_failure.h"
 #include "viewer/view_state.h"
 
 namespace tavrok {
-
-// The error messages of an open, apart from the issues' own and the RenderFailure's.
-inline constexpr std::string_view NO_MANIFEST_MESSAGE = "Geçerli MVD manifest bulunamadı.";
-inline constexpr std::string_view OPEN_FAILED_MESSAGE = "Dosya açılamadı.";
-// Joins the messages of a rejected manifest into one line.
-inline constexpr std::string_view ISSUE_SEPARATOR = " \xC2\xB7 ";
-
-// The text holds no manifest, or one that is not present (null, false, 0, the empty text).
-struct NoManifest {};
-
-struct ManifestRejected {
-    std::vector<ManifestIssue> issues;  // never empty
-};
-
-struct RenderedDocument {
-    JsonDocument manifest;  // the accepted manifest
-    std::string html;       // its page (WTF-8)
-};
-
-// Where the pipeline for one document text ended, with the detail of each ending; the viewer
-// and the command-line tool both read documents through it.
-using DocumentOutcome = std::variant<NoManifest, ManifestRejected, RenderFailure, RenderedDocument>;
-
-DocumentOutcome process_document(std::string text);
-
-// The issues' messages in their order, joined with ISSUE_SEPARATOR; the paths are not shown.
-std::string issues_message(const std::vector<ManifestIssue>& issues);
 
 // The state that opening `text` leads to: ready, or error with its message; a RenderFailure is
 // passed out for the caller to show.

@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
+#include "format/json_write.h"
 #include "format/utf8.h"
-#include "viewer/json_string.h"
 
 namespace tavrok {
 

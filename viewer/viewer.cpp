@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "format/json_value.h"
+#include "format/json_write.h"
 #include "format/utf8.h"
 #include "viewer/file_label.h"
-#include "viewer/json_string.h"
 #include "viewer/load_document.h"
 #include "viewer/state_json.h"
 #include "viewer/view_state.h"

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "host/access_grant.h"
-#include "host/app_origin.h"
-#include "host/call_route.h"
-#include "host/url_pattern.h"
+#include "host/core/access_grant.h"
+#include "host/core/app_origin.h"
+#include "host/core/call_route.h"
+#include "host/core/url_pattern.h"
 
 namespace tavrok {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/dialog_request.h"
+#include "host/core/dialog_request.h"
 
 namespace tavrok {
 namespace {

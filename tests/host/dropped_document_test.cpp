@@ -1,6 +1,6 @@
 // Drops onto the window: which URI lists carry a document, and that one opens it like a path on
 // the command line would be opened, with the viewer reading the real file.
-#include "host/dropped_document.h"
+#include "host/core/dropped_document.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "format/json_value.h"
+#include "format/json_write.h"
 #include "format/text_file.h"
-#include "viewer/json_string.h"
 
 namespace tavrok {
 namespace {

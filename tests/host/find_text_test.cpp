@@ -1,5 +1,5 @@
 // What the search bar says about the matches.
-#include "host/find_text.h"
+#include "host/core/find_text.h"
 
 #include <gtest/gtest.h>
 

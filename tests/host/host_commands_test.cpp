@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "format/json_write.h"
 #include "format/text_file.h"
-#include "host/cli_open_paths.h"
-#include "host/host_commands.h"
-#include "host/json_out.h"
+#include "host/core/cli_open_paths.h"
+#include "host/core/host_commands.h"
 
 namespace tavrok {
 namespace {

@@ -8,8 +8,8 @@
 #include <regex>
 #include <string>
 
-#include "host/packaged_asset.h"
-#include "host/security_policy.h"
+#include "host/core/packaged_asset.h"
+#include "host/core/security_policy.h"
 
 namespace tavrok {
 namespace {

@@ -1,5 +1,5 @@
 // The zoom steps between their bounds.
-#include "host/zoom_level.h"
+#include "host/core/zoom_level.h"
 
 #include <gtest/gtest.h>
 

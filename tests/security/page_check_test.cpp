@@ -10,8 +10,8 @@
 
 #include "format/text_file.h"
 #include "fuzz/page_check.h"
+#include "pipeline/process_document.h"
 #include "render/render_markdown.h"
-#include "viewer/load_document.h"
 
 namespace tavrok {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "format/json_value.h"
+#include "format/json_write.h"
 #include "format/text_file.h"
-#include "viewer/json_string.h"
 #include "viewer/load_document.h"
 #include "viewer/viewer.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "format/json_value.h"
+#include "format/json_write.h"
 #include "format/utf8.h"
 #include "viewer/file_label.h"
-#include "viewer/json_string.h"
 #include "viewer/state_json.h"
 
 namespace tavrok {

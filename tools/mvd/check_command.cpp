@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "format/text_file.h"
-#include "viewer/load_document.h"
+#include "pipeline/process_document.h"
 
 namespace tavrok {
 

@@ -4,8 +4,8 @@
 
 #include "format/text_file.h"
 #include "format/utf8.h"
+#include "pipeline/process_document.h"
 #include "replace_file.h"
-#include "viewer/load_document.h"
 
 namespace tavrok {
 

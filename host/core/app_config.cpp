@@ -1,0 +1,22 @@
+#include "host/core/app_config.h"
+
+#include "host/core/security_policy.h"
+
+namespace tavrok {
+
+AppConfig app_config() {
+    return AppConfig{
+        .product = PRODUCT_INFO,
+        .main_window = {.label = MAIN_WINDOW_LABEL,
+                        .title = PRODUCT_INFO.product_name,
+                        .width = 960,
+                        .height = 720,
+                        .page = "index.html"},
+        .security_policy = PAGE_SECURITY_POLICY,
+        .script_hash_source = page_script_hash_source(),
+        .grant = ACCESS_GRANT,
+        .assets = packaged_assets(),
+    };
+}
+
+}  // namespace tavrok

@@ -1,0 +1,161 @@
+#include "host/gtk/host.h"
+
+#include <cstdio>
+#include <string>
+
+#include "format/utf8.h"
+#include "host/core/app_origin.h"
+#include "host/gtk/app_scheme.h"
+#include "host/gtk/automation.h"
+#include "host/gtk/bridge.h"
+#include "host/gtk/calls.h"
+#include "host/gtk/context_menu.h"
+#include "format/owned.h"
+#include "host/gtk/shortcuts.h"
+#include "host/gtk/window_drop.h"
+
+namespace tavrok {
+
+namespace {
+
+void report_startup_failure(std::string_view reason) {
+    std::fprintf(stderr, "Tavrok başlatılamadı: %.*s\n", static_cast<int>(reason.size()),
+                 reason.data());
+}
+
+// GTK does not say why it found no display, so the reason is put together here.
+std::string display_failure_reason() {
+    const char* x11 = g_getenv("DISPLAY");
+    const char* wayland = g_getenv("WAYLAND_DISPLAY");
+    std::string tried;
+    for (const char* name : {x11, wayland}) {
+        if (!name || !*name) continue;
+        tried += tried.empty() ? "" : " or ";
+        tried += '"' + std::string(name) + '"';
+    }
+    if (tried.empty()) return "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
+    return "cannot open the display " + tried;
+}
+
+GObjectPtr<GdkPixbuf> window_icon(std::span<const std::uint8_t> png) {
+    GObjectPtr<GInputStream> stream{
+        g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr)};
+    return GObjectPtr<GdkPixbuf>{gdk_pixbuf_new_from_stream(stream.get(), nullptr, nullptr)};
+}
+
+ViewerPorts viewer_ports(Host& host) {
+    return ViewerPorts{
+        .call =
+            [&host](std::string name, std::string args_json,
+                    std::function<void(CallOutcome)> done) {
+                std::optional<JsonDocument> args;
+                if (is_valid_utf8(args_json)) args = parse_json(std::move(args_json));
+                if (!args || !is_plain_object(args->root())) {
+                    complete_later(std::move(done),
+                                   call_failure("the arguments must be a JSON object"));
+                    return;
+                }
+                CallSource source{.window_label = host.config.main_window.label,
+                                  .origin = APP_ORIGIN};
+                dispatch_call(host, source, name, args->root(), std::move(done));
+            },
+        // A search belongs to the document it was made in.
+        .show =
+            [&host](std::string state_json) {
+                close_find_bar(host);
+                show_state(host, state_json);
+            },
+        .print_frame = [&host] { print_frame(host); },
+    };
+}
+
+// Every load of the shell page gets a viewer of its own, in the idle state.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    Host& host = *static_cast<Host*>(data);
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    const char* uri = webkit_web_view_get_uri(view);
+    host.viewer.reset();
+    if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
+}
+
+// Only the app's own pages and the frame's document are loaded; a dropped file, a link or a
+// page that asks for a new window goes nowhere.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri &&
+        is_allowed_navigation(uri)) {
+        webkit_policy_decision_use(decision);
+    } else {
+        webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+}
+
+// The web view shows its own print dialog for the frame that asked to print.
+gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer) {
+    return FALSE;
+}
+
+
+}  // namespace
+
+int run_host(int argc, char** argv) {
+    Host host{.config = app_config(),
+              .argv = {argv, argv + argc},
+              .automation = false,
+              .window = nullptr,
+              .view = nullptr,
+              .viewer = nullptr,
+              .find_bar = {},
+              .scroll_zoom = 0};
+    // GTK's own options are not read: the command line carries only document paths.
+    g_set_prgname(std::string(host.config.product.package_name).c_str());
+    g_set_application_name(std::string(host.config.product.product_name).c_str());
+    if (!gtk_init_check(nullptr, nullptr)) {
+        report_startup_failure(display_failure_reason());
+        return 1;
+    }
+    host.automation = wants_automation(host);
+    if (GObjectPtr<GdkPixbuf> icon = window_icon(window_icon_png())) {
+        gtk_window_set_default_icon(icon.get());
+    }
+
+    // Nothing the page does is kept after the run.
+    GObjectPtr<WebKitWebContext> context{webkit_web_context_new_ephemeral()};
+    register_app_scheme(host, context.get());
+    GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
+    install_bridge(host, content.get());
+    allow_automation(host, context.get());
+
+    const WindowConfig& main_window = host.config.main_window;
+    host.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(host.window), std::string(main_window.title).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(host.window), main_window.width, main_window.height);
+    host.view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
+        "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
+    add_view_with_find_bar(host);
+    // A dropped file would otherwise replace the shell page.
+    gtk_drag_dest_unset(GTK_WIDGET(host.view));
+    accept_document_drops(host);
+    install_shortcuts(host);
+    install_context_menu(host, content.get());
+    g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
+    g_signal_connect(host.view, "print", G_CALLBACK(on_print), nullptr);
+    install_automation(host);
+    g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+    std::string page = std::string(APP_ORIGIN) + "/" + std::string(main_window.page);
+    webkit_web_view_load_uri(host.view, page.c_str());
+    gtk_widget_show_all(host.window);
+    gtk_main();
+    host.viewer.reset();
+    return 0;
+}
+
+}  // namespace tavrok

@@ -1,0 +1,36 @@
+// The native host: the one window with its web view, and what the shell page reaches through it.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "host/core/app_config.h"
+#include "host/gtk/find_bar.h"
+#include "viewer/viewer.h"
+
+namespace tavrok {
+
+// Everything the host holds for a run: the fixed configuration, the command line, the window
+// with its view, and the viewer of the shell page that is loaded now.
+struct Host {
+    AppConfig config;
+    std::vector<std::string_view> argv;
+    bool automation = false;  // driven by a test's WebDriver (test build only)
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    std::shared_ptr<Viewer> viewer;
+    FindBar find_bar;
+    double scroll_zoom = 0;  // Ctrl+scroll movement not yet turned into a zoom step
+};
+
+using CallDone = std::function<void(CallOutcome)>;
+
+// Starts the application and runs it until its window closes; the process's exit status.
+int run_host(int argc, char** argv);
+
+}  // namespace tavrok

@@ -1,0 +1,31 @@
+#include "pipeline/process_document.h"
+
+#include <utility>
+
+#include "format/expected.h"
+#include "format/extract_manifest.h"
+#include "render/render_document.h"
+
+namespace tavrok {
+
+DocumentOutcome process_document(std::string text) {
+    const std::size_t size = text.size();
+    std::optional<JsonDocument> extracted = extract_manifest(std::move(text));
+    if (!extracted || !is_present(extracted->root())) return NoManifest{};
+    ValidationResult validation = validate_manifest(extracted->root());
+    if (!validation.ok) return ManifestRejected{std::move(validation.issues)};
+    Expected<std::string, RenderFailure> page = render_document(validation.manifest, size);
+    if (!page) return std::move(page).error();
+    return RenderedDocument{std::move(*extracted), std::move(page).value()};
+}
+
+std::string issues_message(const std::vector<ManifestIssue>& issues) {
+    std::string message;
+    for (const ManifestIssue& issue : issues) {
+        if (!message.empty()) message += ISSUE_SEPARATOR;
+        message += issue.message;
+    }
+    return message;
+}
+
+}  // namespace tavrok
