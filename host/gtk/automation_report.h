@@ -2,7 +2,8 @@
 //
 // With "--automation-report=PATH" on the command line, every change is appended to PATH as one
 // line: "find-bar shown" or "find-bar hidden", "find-count " and the bar's count text,
-// "zoom " and the view's zoom level with two decimals, "menu " and the entries of a context menu
+// "zoom " and the view's zoom level with two decimals, "busy shown" or "busy hidden" for the busy
+// indication over the web view, "menu " and the entries of a context menu
 // as it is shown ("copy", "select-all", "find", "separator", or "action-" and WebKit's number).
 #pragma once
 

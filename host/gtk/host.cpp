@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
 #include "host/gtk/app_scheme.h"
@@ -10,7 +11,6 @@
 #include "host/gtk/bridge.h"
 #include "host/gtk/calls.h"
 #include "host/gtk/context_menu.h"
-#include "format/owned.h"
 #include "host/gtk/shortcuts.h"
 #include "host/gtk/window_drop.h"
 
@@ -66,6 +66,12 @@ ViewerPorts viewer_ports(Host& host) {
                 show_state(host, state_json);
             },
         .print_frame = [&host] { print_frame(host); },
+        .run_in_background =
+            [&host](std::function<void()> work, std::function<void()> done) {
+                run_in_background(host.workers.get(), std::move(work), std::move(done));
+            },
+        .busy = [&host](bool opening) { set_opening(host, opening); },
+        .watch = [&host](std::string path) { watch_file(host, path); },
     };
 }
 
@@ -75,6 +81,9 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
     host.viewer.reset();
+    // What the old page's viewer had under way or watched ends with it.
+    set_opening(host, false);
+    watch_file(host, std::string());
     if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
 }
 
@@ -100,7 +109,6 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer) {
     return FALSE;
 }
 
-
 }  // namespace
 
 int run_host(int argc, char** argv) {
@@ -111,7 +119,10 @@ int run_host(int argc, char** argv) {
               .view = nullptr,
               .viewer = nullptr,
               .find_bar = {},
-              .scroll_zoom = 0};
+              .scroll_zoom = 0,
+              .workers = start_workers(),
+              .busy = {},
+              .file_watch = {}};
     // GTK's own options are not read: the command line carries only document paths.
     g_set_prgname(std::string(host.config.product.package_name).c_str());
     g_set_application_name(std::string(host.config.product.product_name).c_str());
