@@ -120,7 +120,8 @@ void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path,
             if (!self || job->superseded) return;
             self->open.reset();
             set_state(*self, std::move(job->state), std::move(job->state_json));
-            self->ports.watch(job->path);
+            // Only a shown document is followed; in the error state F5 opens the path again.
+            self->ports.watch(shows_document(*self) ? job->path : std::string());
             self->ports.busy(false);
             if (shown) shown();
         });

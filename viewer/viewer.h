@@ -37,8 +37,8 @@ struct ViewerPorts {
     // An open began reading a file (true), or the opens under way have ended (false): the last one
     // has set the state, which `show` has been given just before.
     std::function<void(bool opening)> busy;
-    // The file that reload_document would read again, to be watched for changes from now on in
-    // place of any watched before.
+    // The file of the shown document, to be watched for changes from now on in place of any
+    // watched before; the empty text when no document is shown.
     std::function<void(std::string path)> watch;
 };
 

@@ -30,7 +30,7 @@ void show_indicator(Host& host, bool shown) {
     if (shown == static_cast<bool>(gtk_widget_get_visible(box))) return;
     GtkWidget* spinner = GTK_WIDGET(g_object_get_data(G_OBJECT(box), "spinner"));
     if (shown) {
-        gtk_widget_show_all(box);
+        gtk_widget_show(box);
         gtk_spinner_start(GTK_SPINNER(spinner));
     } else {
         gtk_spinner_stop(GTK_SPINNER(spinner));
@@ -92,6 +92,8 @@ GtkWidget* view_with_busy_indicator(Host& host) {
     gtk_widget_set_halign(box, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(box, GTK_ALIGN_CENTER);
     // Shown only while an open is under way, not with the rest of the window.
+    gtk_widget_show(spinner);
+    gtk_widget_show(label);
     gtk_widget_set_no_show_all(box, TRUE);
     g_object_set_data(G_OBJECT(box), "spinner", spinner);
     // A screen reader announces a message bar of the window as it appears.

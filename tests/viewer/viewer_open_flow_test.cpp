@@ -384,7 +384,7 @@ TEST_F(ViewerOpenFlow, TheLastOpenWins) {
         EXPECT_EQ(shown_.size(), shown + 1) << "only the last open shows";
         EXPECT_EQ(last_shown().status, c.status);
         EXPECT_EQ(last_shown().title, c.title);
-        EXPECT_EQ(watched_.back(), c.paths.back());
+        EXPECT_EQ(watched_.back(), c.status == "ready" ? c.paths.back() : "");
         EXPECT_FALSE(busy_.back()) << "the opens are over";
     }
 }
@@ -497,7 +497,7 @@ TEST_F(ViewerOpenFlow, ReloadAfterAFailedOpenReadsThatPathAgain) {
     open_document(viewer_, later);
     answer_next_read();
     ASSERT_EQ(last_shown().status, "error");
-    EXPECT_EQ(watched_.back(), later) << "the file is watched until it appears";
+    EXPECT_EQ(watched_.back(), "") << "no document, no file to watch";
     write_file("sonra.mvd", valid_document("Sonra"));
     reload_document(viewer_);
     answer_next_read();
