@@ -1,5 +1,7 @@
 #include "host/gtk/host.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -64,6 +66,10 @@ ViewerPorts viewer_ports(Host& host) {
             [&host](std::string state_json) {
                 close_find_bar(host);
                 show_state(host, state_json);
+                state_json = std::string();
+                // The page now lives in the web process; what the open needed on its way here
+                // (the file's text, the parse, the page's copies) goes back to the system.
+                malloc_trim(0);
             },
         .print_frame = [&host] { print_frame(host); },
         .run_in_background =
@@ -123,6 +129,9 @@ int run_host(int argc, char** argv) {
               .workers = start_workers(),
               .busy = {},
               .file_watch = {}};
+    // Big blocks (a document's text, its page) come from and go back to the system directly,
+    // rather than staying in the heap once freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // GTK's own options are not read: the command line carries only document paths.
     g_set_prgname(std::string(host.config.product.package_name).c_str());
     g_set_application_name(std::string(host.config.product.product_name).c_str());

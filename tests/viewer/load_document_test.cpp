@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "format/extract_manifest.h"
 #include "format/text_file.h"
 #include "render/render_document.h"
 
@@ -70,14 +71,16 @@ TEST(LoadDocument, PassesARenderFailureOut) {
     EXPECT_EQ(state.error().description, "blocks[0].rows[0]: Tablo satırı dizi olmalı.");
 }
 
-TEST(LoadDocument, IsReadyWithTheManifestItsPageAndTheLabel) {
+TEST(LoadDocument, IsReadyWithTheTitleThePageAndTheLabel) {
     auto state = load_document(document(SOUND), "rapor.mvd");
     ASSERT_TRUE(state.has_value()) << state.error().description;
     const auto* ready = std::get_if<ReadyState>(&*state);
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->label, "rapor.mvd");
-    EXPECT_EQ(text_of(*member_of(ready->manifest.root(), "title")), "Rapor");
-    EXPECT_EQ(ready->html, render_document(ready->manifest.root()).value());
+    EXPECT_EQ(ready->title, "Rapor");
+    const auto manifest = extract_manifest(document(SOUND));
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(ready->html, render_document(manifest->root()).value());
     EXPECT_NE(ready->html.find("<h1 class=\"mvd-title\">Rapor</h1>"), std::string::npos);
 }
 
