@@ -6,6 +6,7 @@
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
+import { createWriteStream } from "node:fs";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -24,7 +25,6 @@ import {
 
 const run = promisify(execFile);
 const PROGRAM = process.env.TAVROK_PROGRAM;
-const MVD_GEN = process.env.TAVROK_MVD_GEN_PROGRAM;
 
 let dir;
 let reports = 0;
@@ -64,15 +64,32 @@ async function press(window, ...keys) {
   await xdotool("key", ...keys);
 }
 
-// A report document of about `bytes`, made by mvd-gen once per size.
+// A document of about `bytes` whose bulk is one long table, written once per size.
 const reportsMade = new Map();
-function generatedReport(bytes) {
-  if (!reportsMade.has(bytes)) {
-    assert.ok(MVD_GEN, "TAVROK_MVD_GEN_PROGRAM names mvd-gen");
-    const file = path.join(dir, `rapor-${bytes}.mvd`);
-    reportsMade.set(bytes, run(MVD_GEN, ["report", String(bytes), file]).then(() => file));
-  }
+function bigReport(bytes) {
+  if (!reportsMade.has(bytes)) reportsMade.set(bytes, writeBigReport(bytes));
   return reportsMade.get(bytes);
+}
+
+async function writeBigReport(bytes) {
+  const file = path.join(dir, `rapor-${bytes}.mvd`);
+  const out = createWriteStream(file);
+  const write = (text) => (out.write(text) ? Promise.resolve() : once(out, "drain"));
+  await write(
+    '<!doctype html>\n<html lang="tr"><body>\n<script type="application/json" id="mvd-content">' +
+      '{"schema":"movra/mvd/1.0","lang":"tr","mode":"sealed","title":"Büyük rapor","blocks":' +
+      '[{"type":"table","columns":["Şube","Sayı","Tutar"],"rows":[',
+  );
+  let written = 0;
+  for (let row = 0; written < bytes; row += 1000) {
+    const rows = Array.from({ length: 1000 }, (_, i) => `["Şube ${row + i}: uzun bir açıklama",${row + i},"${i},50"]`);
+    const chunk = (row === 0 ? "" : ",") + rows.join(",");
+    written += Buffer.byteLength(chunk);
+    await write(chunk);
+  }
+  out.end("]}]}</script>\n</body></html>\n");
+  await once(out, "finish");
+  return file;
 }
 
 // The test build with its report; `lines()` gives what it has reported so far.
@@ -110,7 +127,7 @@ const frameState = (driver) =>
 
 test("a window asked to close while a 100 MB document loads ends at once", async () => {
   assert.ok(PROGRAM, "TAVROK_PROGRAM names the program");
-  const big = await generatedReport(100_000_000);
+  const big = await bigReport(100_000_000);
   const before = await visibleWindows("Tavrok");
   const child = spawn(PROGRAM, [big], { cwd: dir, stdio: "ignore" });
   const exited = once(child, "exit");
@@ -129,7 +146,7 @@ test("a window asked to close while a 100 MB document loads ends at once", async
 });
 
 test("the busy indication shows while a big document opens and goes once the frame has painted it", async () => {
-  const file = await generatedReport(5_000_000);
+  const file = await bigReport(1_000_000);
   const session = await reportingSession([file]);
   try {
     const { driver } = session;
@@ -152,7 +169,7 @@ test("the busy indication shows while a big document opens and goes once the fra
 });
 
 test("an open superseded while its file is still read never shows", async () => {
-  const big = await generatedReport(100_000_000);
+  const big = await bigReport(100_000_000);
   const small = path.join(dir, "kucuk.mvd");
   await writeFile(small, manifestDocument({ title: "Küçük" }));
   const session = await reportingSession([]);
