@@ -2,8 +2,8 @@
 """Writes bench/README.md from the results of one scripts/bench run.
 
 Inputs: Google Benchmark's JSON output; the `mvd render` runs as lines "SECONDS KILOBYTES", and
-those of the big documents as lines "BYTES SECONDS KILOBYTES"; the viewer launches as lines
-"PROGRAM MILESTONE MILLISECONDS". Every ratio in the report is
+the one run of the 512 MB document as a line "BYTES SECONDS KILOBYTES";
+the viewer launches as lines "PROGRAM MILESTONE MILLISECONDS". Every ratio in the report is
 taken from these numbers of the same run.
 """
 
@@ -84,7 +84,7 @@ def main():
     parser.add_argument("--bench", required=True)
     parser.add_argument("--sizes", required=True, help='lines "SHAPE BYTES"')
     parser.add_argument("--mvd", required=True, help='lines "SECONDS KILOBYTES"')
-    parser.add_argument("--mvd-big", required=True, help='lines "BYTES SECONDS KILOBYTES"')
+    parser.add_argument("--mvd-huge", required=True, help='a line "BYTES SECONDS KILOBYTES"')
     parser.add_argument("--launch", required=True, help='lines "PROGRAM MILESTONE MS"')
     parser.add_argument("--command", required=True)
     parser.add_argument("--out", required=True)
@@ -152,23 +152,18 @@ def main():
         out("| document | wall time | peak resident memory | memory / document |")
         out("|---|---|---|---|")
         out(f"| {large:,} B | {wall:.2f} s | {rss / 2**20:,.1f} MiB | {rss / large:.2f}× |")
-        goals.append(("`mvd render` peak RSS / document size, large", rss / large, 2.5, "<="))
+        goals.append(("`mvd render` peak RSS / document size", rss / large, 2.5, "<="))
+    with open(args.mvd_huge, encoding="utf-8") as f:
+        huge, seconds, kilobytes = f.read().split()
+    huge, rss = int(huge), int(kilobytes) * 1024
     out("")
-    big_runs = []
-    with open(args.mvd_big, encoding="utf-8") as f:
-        for line in f:
-            size, seconds, kilobytes = line.split()
-            big_runs.append((int(size), float(seconds), int(kilobytes) * 1024))
-    if big_runs:
-        out("One run each for big reports (`build/mvd-gen report BYTES`), written with `-o`:")
-        out("")
-        out("| document | wall time | peak resident memory | memory / document |")
-        out("|---|---|---|---|")
-        for size, wall, rss in big_runs:
-            out(f"| {size:,} B | {wall:.2f} s | {rss / 2**20:,.1f} MiB | {rss / size:.2f}× |")
-            goals.append((f"`mvd render` peak RSS / document size, {size / 1e6:.0f} MB report",
-                          rss / size, 2.5, "<="))
-        out("")
+    out("The same for a document of 512 MiB (`mvd-gen report`), one run:")
+    out("")
+    out("| document | wall time | peak resident memory | memory / document |")
+    out("|---|---|---|---|")
+    out(f"| {huge:,} B | {float(seconds):.2f} s | {rss / 2**20:,.1f} MiB | {rss / huge:.2f}× |")
+    goals.append(("`mvd render` peak RSS / document size, 512 MiB", rss / huge, 2.5, "<="))
+    out("")
 
     launches = defaultdict(lambda: defaultdict(list))
     with open(args.launch, encoding="utf-8") as f:
