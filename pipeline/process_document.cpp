@@ -10,11 +10,11 @@ namespace tavrok {
 
 DocumentOutcome process_document(std::string text) {
     const std::size_t size = text.size();
-    std::optional<JsonDocument> extracted = extract_manifest(std::move(text));
+    Expected<JsonDocument, ExtractionFailure> extracted = extract_manifest(std::move(text));
     if (!extracted || !is_present(extracted->root())) return NoManifest{};
     ValidationResult validation = validate_manifest(extracted->root());
-    if (!validation.ok) return ManifestRejected{std::move(validation.issues)};
-    Expected<std::string, RenderFailure> page = render_document(validation.manifest, size);
+    if (!validation) return ManifestRejected{std::move(validation).error()};
+    Expected<std::string, RenderFailure> page = render_document(*validation, size);
     if (!page) return std::move(page).error();
     return RenderedDocument{std::move(*extracted), std::move(page).value()};
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 #include "format/expected.h"
@@ -22,6 +21,6 @@ Expected<std::string, RenderFailure> render_block(const JsonValue& block);
 Expected<std::string, RenderFailure> render_blocks(const JsonValue& manifest);
 
 // render_blocks appended to `out`. On failure `out` holds partial output that the caller drops.
-std::optional<RenderFailure> append_blocks(std::string& out, const JsonValue& manifest);
+Expected<void, RenderFailure> append_blocks(std::string& out, const JsonValue& manifest);
 
 }  // namespace tavrok

@@ -99,8 +99,9 @@ Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
         page += "</p>";
     }
     page += "\n</header>\n";
-    if (auto failed = append_blocks(page, manifest)) return unexpected(std::move(*failed));
-    if (subtitle_fails) return unexpected(RenderFailure{"subtitle metin olmalı."});
+    if (auto done = append_blocks(page, manifest); !done)
+        return unexpected(std::move(done).error());
+    if (subtitle_fails) return unexpected(RenderFailure{"subtitle metin olmalı.", "subtitle"});
     page += PAGE_CLOSING;
     return page;
 }
