@@ -343,15 +343,19 @@ TEST_F(Mvd, JsonAndSarifReportsCarryTheSameFindingsAsTheText) {
     EXPECT_EQ(to_text(*member_of(log->root(), "version")), "2.1.0");
     const JsonValue run_entry = items_of(*member_of(log->root(), "runs"))[0];
     const auto results = items_of(*member_of(run_entry, "results"));
-    const auto findings = items_of(*member_of(parse_json(json.out)->root(), "findings"));
+    const auto report = parse_json(json.out);
+    ASSERT_TRUE(report);
+    const auto findings = items_of(*member_of(report->root(), "findings"));
     ASSERT_EQ(results.size(), findings.size());
     for (std::size_t k = 0; k < results.size(); ++k) {
         const JsonValue location = items_of(*member_of(results[k], "locations"))[0];
         const JsonValue physical = *member_of(location, "physicalLocation");
         EXPECT_EQ(to_text(*member_of(*member_of(physical, "artifactLocation"), "uri")),
                   to_text(*member_of(findings[k], "file")));
-        const std::optional<JsonValue> region = member_of(physical, "region");
-        EXPECT_EQ(to_text(region ? *member_of(*region, "startLine") : json_null()),
+        // A finding about the file as a whole has no region, and no line.
+        const JsonValue region = *member_of(physical, "region");
+        EXPECT_EQ(to_text(region.kind == JsonKind::absent ? json_null()
+                                                          : *member_of(region, "startLine")),
                   to_text(*member_of(findings[k], "line")));
     }
 }
@@ -366,7 +370,7 @@ TEST_F(Mvd, CheckFindsTheOneMissingColonInALargeDocument) {
     for (int line = FIRST; line <= LAST; ++line) {
         // Eight spaces, "{" and "md" fill columns 1 to 13; the colon is column 14.
         text += std::string("        {\"md\"") + (line == 24041 ? "" : ":") + "\"Satır " +
-                std::to_string(line) + ": paragraf, ölçü için biraz\",\"type\":\"markdown\"}" +
+                std::to_string(line) + ": paragraf, ölçü için biraz.\",\"type\":\"markdown\"}" +
                 (line < LAST ? ",\n" : "\n");
     }
     text += "]}\n</script>\n</html>\n";
@@ -382,7 +386,7 @@ TEST_F(Mvd, RenderRefusesToWriteOverItsInputAndTouchesNothing) {
     const fs::path doc = file("doc.mvd", text);
     fs::create_symlink("doc.mvd", dir_ / "link.html");
     fs::create_hard_link(doc, dir_ / "hard.html");
-    for (const std::string& out : {"doc.mvd", "link.html", "hard.html"}) {
+    for (const std::string out : {"doc.mvd", "link.html", "hard.html"}) {
         SCOPED_TRACE(out);
         const Finished r = run({"render", doc.string(), "-o", (dir_ / out).string()});
         EXPECT_EQ(r.status, 2);
@@ -507,7 +511,9 @@ TEST_F(Mvd, FollowsTheCommandLineConventions) {
         EXPECT_EQ(first_line(answer), replace_all(c.first_line, "GOOD", good.string()));
         EXPECT_EQ(c.on_stdout ? r.err : r.out, "");
         // A usage error says what was wrong, then how the tool is used.
-        if (c.status == 2) EXPECT_NE(answer.find("\nKullanım:\n"), std::string::npos);
+        if (c.status == 2) {
+            EXPECT_NE(answer.find("\nKullanım:\n"), std::string::npos);
+        }
     }
     EXPECT_EQ(names_in_folder(), std::set<std::string>{"good.mvd"});
 }
