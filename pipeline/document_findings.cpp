@@ -85,7 +85,9 @@ std::vector<Finding> document_findings(std::string content) {
     }
     // The pipeline decodes the manifest's texts in place; findings are placed in the original.
     const std::string original = content;
-    DocumentOutcome outcome = process_document(std::move(content));
+    // Only whether the page renders matters, not the page itself.
+    const DocumentOutcome outcome =
+        process_document(std::move(content), [](std::string& page) { page.clear(); });
     std::vector<AtOffset> found;
     if (std::holds_alternative<NoManifest>(outcome)) {
         const Expected<JsonDocument, ExtractionFailure> extracted = extract_manifest(original);

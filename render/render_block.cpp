@@ -23,6 +23,12 @@ using Rendered = Expected<void, RenderFailure>;
 struct BlockWriter {
     std::string& out;
     std::vector<PathStep> path;
+    const PageDrain* drain = nullptr;
+
+    // A point between two whole parts of the page, where it may be handed on.
+    void part_done() {
+        if (drain != nullptr && out.size() >= PAGE_PIECE_SIZE) (*drain)(out);
+    }
 
     // The member path of the first `steps` steps: "blocks[0].blocks[2]".
     std::string where(std::size_t steps) const {
@@ -110,6 +116,7 @@ Rendered BlockWriter::kpis(const JsonValue& block) {
                 out += "</span>";
             }
             out += "</span></div>";
+            part_done();
             ++index;
         }
     }
@@ -151,6 +158,7 @@ Rendered BlockWriter::table(const JsonValue& block) {
                 out += "</td>";
             }
             out += "</tr>";
+            part_done();
             ++index;
         }
     }
@@ -193,6 +201,7 @@ Rendered BlockWriter::section(const JsonValue& block, std::size_t depth) {
             path.push_back({"blocks", index});
             if (Rendered done = this->block(nested, depth); !done) return done;
             path.pop_back();
+            part_done();
             ++index;
         }
     }
@@ -236,15 +245,17 @@ Expected<std::string, RenderFailure> render_block(const JsonValue& block) {
     return out;
 }
 
-Expected<void, RenderFailure> append_blocks(std::string& out, const JsonValue& manifest) {
+Expected<void, RenderFailure> append_blocks(std::string& out, const JsonValue& manifest,
+                                            const PageDrain* drain) {
     const std::optional<JsonValue> blocks = member_of(manifest, "blocks");
     if (!blocks || !is_list(*blocks)) return {};
-    BlockWriter writer{out, {}};
+    BlockWriter writer{out, {}, drain};
     std::size_t index = 0;
     for (const JsonValue& block : items_of(*blocks)) {
         if (index != 0) out += '\n';
         writer.path.assign(1, PathStep{"blocks", index});
         if (Rendered done = writer.block(block, 0); !done) return done;
+        writer.part_done();
         ++index;
     }
     return {};

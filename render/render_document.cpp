@@ -69,14 +69,13 @@ JsonValue member(const JsonValue& manifest, std::string_view name) {
 
 }  // namespace
 
-Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
-                                                     std::size_t size_hint) {
+namespace {
+
+Expected<void, RenderFailure> append_page(std::string& page, const JsonValue& manifest,
+                                          const PageDrain* drain) {
     const JsonValue title = member(manifest, "title");
     const JsonValue subtitle = member(manifest, "subtitle");
 
-    std::string page;
-    // Pages run to about 1.4 times their document; a larger guess avoids copying a large page.
-    page.reserve(size_hint + size_hint / 2 + document_stylesheet.size() + 512);
     // Validation guarantees texts for lang, mode and title; any other value would be written as
     // its text.
     page += PAGE_OPENING;
@@ -99,11 +98,29 @@ Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
         page += "</p>";
     }
     page += "\n</header>\n";
-    if (auto done = append_blocks(page, manifest); !done)
-        return unexpected(std::move(done).error());
+    if (auto done = append_blocks(page, manifest, drain); !done) return done;
     if (subtitle_fails) return unexpected(RenderFailure{"subtitle metin olmalı.", "subtitle"});
     page += PAGE_CLOSING;
+    return {};
+}
+
+}  // namespace
+
+Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
+                                                     std::size_t size_hint) {
+    std::string page;
+    // Pages run to about 1.4 times their document; a larger guess avoids copying a large page.
+    page.reserve(size_hint + size_hint / 2 + document_stylesheet.size() + 512);
+    if (auto done = append_page(page, manifest, nullptr); !done) {
+        return unexpected(std::move(done).error());
+    }
     return page;
+}
+
+Expected<void, RenderFailure> render_document_into(std::string& page, const JsonValue& manifest,
+                                                   const PageDrain& drain) {
+    page.reserve(PAGE_PIECE_SIZE + PAGE_PIECE_SIZE / 4);
+    return append_page(page, manifest, &drain);
 }
 
 }  // namespace tavrok

@@ -8,7 +8,7 @@
 
 #include "check_command.h"
 #include "render_command.h"
-#include "version.h"
+#include "tavrok_version.h"
 
 namespace {
 

@@ -3,11 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <variant>
 
+#include "format/owned.h"
 #include "format/text_file.h"
 #include "format/utf8.h"
 #include "pipeline/process_document.h"
+#include "render/render_document.h"
 #include "replace_file.h"
 
 namespace tavrok {
@@ -31,6 +36,58 @@ void report(std::FILE* err, const DocumentOutcome& outcome) {
 
 constexpr const char* WRITE_FAILED_MESSAGE = "Çıktı yazılamadı.";
 
+// The page goes out in pieces as it is rendered, so that it is never held whole beside the
+// document and its tree; a page that fails to render leaves no trace.
+
+int render_to_file(std::string text, const std::string& output, std::FILE* err) {
+    FileReplacement replacement(output);
+    auto write = [&replacement](std::string& piece) {
+        to_utf8_in_place(piece);
+        replacement.write(piece);
+        piece.clear();
+    };
+    DocumentOutcome outcome = process_document(std::move(text), write);
+    auto* rendered = std::get_if<RenderedDocument>(&outcome);
+    if (rendered == nullptr) {
+        report(err, outcome);
+        return 1;
+    }
+    write(rendered->html);
+    if (const Expected<void, std::string> done = replacement.commit(); !done) {
+        std::fprintf(err, "%s\n%s: %s\n", WRITE_FAILED_MESSAGE, output.c_str(),
+                     done.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int render_to_stream(std::string text, std::FILE* out, std::FILE* err) {
+    // Nothing written to a stream can be taken back, so the document is first rendered without
+    // writing anything, to learn whether it renders at all.
+    DocumentOutcome outcome =
+        process_document(std::move(text), [](std::string& piece) { piece.clear(); });
+    auto* rendered = std::get_if<RenderedDocument>(&outcome);
+    if (rendered == nullptr) {
+        report(err, outcome);
+        return 1;
+    }
+    bool written = true;
+    auto write = [&](std::string& piece) {
+        to_utf8_in_place(piece);
+        written = written && std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
+        piece.clear();
+    };
+    std::string page;
+    const bool rendered_again =
+        render_document_into(page, rendered->manifest.root(), write).has_value();
+    write(page);
+    if (!rendered_again || !written || std::fflush(out) != 0) {
+        std::fprintf(err, "%s\n", WRITE_FAILED_MESSAGE);
+        return 1;
+    }
+    return 0;
+}
+
 // Whether `output` is the file that `input` ("-": standard input) names, by any of its names:
 // writing the page there would destroy the document.
 bool same_file(const std::string& input, const std::string& output) {
@@ -41,12 +98,20 @@ bool same_file(const std::string& input, const std::string& output) {
            in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
+// Whether `output` leads to a device, a FIFO or a socket, which cannot be replaced by a file.
+bool is_special_file(const std::string& output) {
+    struct stat info {};
+    return ::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 Expected<std::string, std::string> read_input(const std::string& file) {
     if (file != "-") return read_utf8_file(file);
     Expected<std::string, std::string> content = read_to_end(STDIN_FILENO);
     if (content && !is_valid_utf8(*content)) return unexpected(std::string(INVALID_UTF8_REASON));
     return content;
 }
+
+using OwnedFile = Owned<std::FILE, std::fclose>;
 
 }  // namespace
 
@@ -62,27 +127,16 @@ int render_file(const std::string& file, const std::optional<std::string>& outpu
                      text.error().c_str());
         return 1;
     }
-    DocumentOutcome outcome = process_document(std::move(*text));
-    auto* rendered = std::get_if<RenderedDocument>(&outcome);
-    if (rendered == nullptr) {
-        report(err, outcome);
+    if (!output) return render_to_stream(std::move(*text), out, err);
+    if (!is_special_file(*output)) return render_to_file(std::move(*text), *output, err);
+    // A device or a FIFO is written as a stream: opened where it is, never replaced.
+    const OwnedFile device{std::fopen(output->c_str(), "w")};
+    if (!device) {
+        std::fprintf(err, "%s\n%s: %s\n", WRITE_FAILED_MESSAGE, output->c_str(),
+                     std::strerror(errno));
         return 1;
     }
-    std::string& page = rendered->html;
-    to_utf8_in_place(page);
-    if (output) {
-        if (const Expected<void, std::string> written = replace_file(*output, page); !written) {
-            std::fprintf(err, "%s\n%s: %s\n", WRITE_FAILED_MESSAGE, output->c_str(),
-                         written.error().c_str());
-            return 1;
-        }
-        return 0;
-    }
-    if (std::fwrite(page.data(), 1, page.size(), out) != page.size() || std::fflush(out) != 0) {
-        std::fprintf(err, "%s\n", WRITE_FAILED_MESSAGE);
-        return 1;
-    }
-    return 0;
+    return render_to_stream(std::move(*text), device.get(), err);
 }
 
 }  // namespace tavrok

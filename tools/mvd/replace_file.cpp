@@ -8,8 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include "format/owned.h"
+#include <utility>
 
 namespace tavrok {
 
@@ -67,67 +66,65 @@ int name_file(int fd, std::string& temporary) {
     return EEXIST;
 }
 
-// The file that `path` names once the symbolic links of its last part are followed; a link to
-// a name that does not exist yet leads to that name.
-Expected<std::string, std::string> link_target(std::string path) {
+// The file that `path` names once the symbolic links of its last part are followed (a link to a
+// name that does not exist yet leads to that name), or the errno of the failure.
+Expected<std::string, int> link_target(std::string path) {
     constexpr int MAX_LINKS = 40;  // as many as the system itself follows
     for (int followed = 0; followed < MAX_LINKS; ++followed) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
         std::error_code error;
         std::filesystem::path next = std::filesystem::read_symlink(path, error);
-        if (error) return unexpected(error.message());
+        if (error) return unexpected(error.value());
         if (next.is_relative()) next = std::filesystem::path(path).parent_path() / next;
         path = next.string();
     }
-    return unexpected(reason(ELOOP));
-}
-
-Expected<void, std::string> write_in_place(const std::string& path, std::string_view content) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd) return unexpected(reason(errno));
-    if (!write_all(fd.get(), content)) return unexpected(reason(errno));
-    if (const int error = fd.close(); error != 0) return unexpected(reason(error));
-    return {};
-}
-
-Expected<void, std::string> replace_atomically(const std::string& path, std::string_view content) {
-    const std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    // In the same folder, so that the rename stays on one file system and is atomic.
-    std::string temporary;
-    bool unnamed = false;
-    UniqueFd fd(open_new_file(folder,
-                              (folder / ("." + target.filename().string() + ".XXXXXX")).string(),
-                              temporary, unnamed));
-    if (!fd) return unexpected(reason(errno));
-
-    int error = 0;
-    if (!write_all(fd.get(), content) || ::fchmod(fd.get(), mode_for(path)) != 0 ||
-        ::fsync(fd.get()) != 0) {
-        error = errno;
-    }
-    const bool named = !unnamed || (error == 0 && (error = name_file(fd.get(), temporary)) == 0);
-    if (const int closed = fd.close(); closed != 0 && error == 0) error = closed;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        if (named) ::unlink(temporary.c_str());
-        return unexpected(reason(error));
-    }
-    return {};
+    return unexpected(ELOOP);
 }
 
 }  // namespace
 
-Expected<void, std::string> replace_file(const std::string& path, std::string_view content) {
-    const Expected<std::string, std::string> target = link_target(path);
-    if (!target) return unexpected(target.error());
-    struct stat info {};
-    if (::stat(target->c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        return write_in_place(*target, content);
+FileReplacement::FileReplacement(std::string path) {
+    Expected<std::string, int> resolved = link_target(std::move(path));
+    if (!resolved) {
+        error_ = resolved.error();
+        return;
     }
-    return replace_atomically(*target, content);
+    path_ = std::move(resolved).value();
+    const std::filesystem::path target(path_);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    // In the same folder, so that the rename stays on one file system and is atomic.
+    fd_ = UniqueFd(open_new_file(folder,
+                                 (folder / ("." + target.filename().string() + ".XXXXXX")).string(),
+                                 temporary_, unnamed_));
+    if (!fd_) error_ = errno;
+}
+
+FileReplacement::~FileReplacement() {
+    if (!fd_) return;
+    fd_.close();
+    if (!unnamed_) ::unlink(temporary_.c_str());
+}
+
+void FileReplacement::write(std::string_view piece) {
+    if (error_ == 0 && !write_all(fd_.get(), piece)) error_ = errno;
+}
+
+Expected<void, std::string> FileReplacement::commit() {
+    if (!fd_) return unexpected(reason(error_));
+    int error = error_;
+    if (error == 0 && (::fchmod(fd_.get(), mode_for(path_)) != 0 || ::fsync(fd_.get()) != 0)) {
+        error = errno;
+    }
+    const bool named = !unnamed_ || (error == 0 && (error = name_file(fd_.get(), temporary_)) == 0);
+    if (const int closed = fd_.close(); closed != 0 && error == 0) error = closed;
+    if (error == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) error = errno;
+    if (error != 0) {
+        if (named) ::unlink(temporary_.c_str());
+        return unexpected(reason(error));
+    }
+    return {};
 }
 
 }  // namespace tavrok

@@ -1,19 +1,36 @@
-// Writing a whole output file so that readers see either the old content or the new, never a
-// part, and so that what stands at the path keeps its kind.
+// Writing a whole file so that readers see either the old content or the new, never a part.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "format/expected.h"
+#include "format/owned.h"
 
 namespace tavrok {
 
-// Writes `content` to `path`. A regular file (or a new one) is replaced atomically: the content
-// goes to a new file beside it, renamed onto it; on failure it is neither created nor changed and
-// no temporary file is left. A device or a FIFO is written directly, as it cannot be replaced. A
-// symbolic link stays as it is and what it leads to is written, in the target's own folder. On
-// failure, the system's reason.
-Expected<void, std::string> replace_file(const std::string& path, std::string_view content);
+// A file's new content, written in pieces to a new file beside it and put in its place only when
+// complete. Until `commit` succeeds, the file is neither created nor changed; a replacement that
+// is dropped, fails or is never committed leaves no temporary file behind. A symbolic link stays
+// as it is: the file it leads to is replaced, beside itself.
+class FileReplacement {
+  public:
+    explicit FileReplacement(std::string path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Appends to the new content; after a failure further pieces are ignored.
+    void write(std::string_view piece);
+    // Puts the new content in place, or gives the system's reason for the first failure.
+    Expected<void, std::string> commit();
+
+  private:
+    std::string path_;       // the file replaced: the end of any links
+    std::string temporary_;  // the new file's name once it has one
+    UniqueFd fd_;
+    bool unnamed_ = false;
+    int error_ = 0;  // the first failure's errno
+};
 
 }  // namespace tavrok
