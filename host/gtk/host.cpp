@@ -5,6 +5,7 @@
 
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
+#include "host/gtk/announcer.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"
 #include "host/gtk/bridge.h"
@@ -68,6 +69,7 @@ ViewerPorts viewer_ports(Host& host) {
                 close_find_bar(host);
                 show_state(host, state_json);
                 focus_shown_state(host);
+                announce_state(host, state_json);
             },
         .print_frame = [&host] { print_frame(host); },
     };
@@ -144,6 +146,7 @@ int run_host(int argc, char** argv) {
         WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     add_view_with_find_bar(host);
+    install_announcer(host);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host);
