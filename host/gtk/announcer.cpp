@@ -1,9 +1,8 @@
 #include "host/gtk/announcer.h"
 
-#include <optional>
 #include <string>
 
-#include "format/json_value.h"
+#include "format/owned.h"
 #include "host/gtk/host.h"
 
 namespace tavrok {
@@ -11,18 +10,18 @@ namespace tavrok {
 namespace {
 
 constexpr const char* ANNOUNCER_KEY = "tavrok-announcer";
+constexpr const char* ANNOUNCE_WORLD = "tavrok-announce";
 
-// Only an error's state is read; a document's state carries the whole page, which is not
-// parsed again for nothing.
-constexpr std::string_view ERROR_STATE = R"({"status":"error",)";
+// Read from the page, as it has drawn them; the idle state says nothing.
+constexpr std::string_view SHOWN_TEXT =
+    R"JS(document.querySelector(".toolbar .meta, .error")?.textContent ?? "")JS";
 
-std::optional<std::string> error_message(std::string_view state_json) {
-    if (!state_json.starts_with(ERROR_STATE)) return std::nullopt;
-    std::optional<JsonDocument> state = parse_json(std::string(state_json));
-    if (!state) return std::nullopt;
-    std::optional<JsonValue> message = member_of(state->root(), "message");
-    if (!message || !is_text(*message)) return std::nullopt;
-    return std::string(text_of(*message));
+void on_shown_text(GObject* view, GAsyncResult* result, gpointer data) {
+    GObjectPtr<JSCValue> value{
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)};
+    if (!value || !jsc_value_is_string(value.get())) return;
+    GCharPtr text{jsc_value_to_string(value.get())};
+    if (*text) announce(*static_cast<Host*>(data), text.get());
 }
 
 }  // namespace
@@ -39,17 +38,22 @@ void install_announcer(Host& host) {
     g_object_set_data(G_OBJECT(host.window), ANNOUNCER_KEY, announcer);
 }
 
-void announce_state(Host& host, std::string_view state_json) {
+void announce(Host& host, std::string_view text) {
     auto* announcer =
         static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(host.window), ANNOUNCER_KEY));
     if (!announcer) return;
-    std::optional<std::string> message = error_message(state_json);
-    if (!message) return;
+    const std::string said(text);
     AtkObject* accessible = gtk_widget_get_accessible(announcer);
-    gtk_label_set_text(GTK_LABEL(announcer), message->c_str());
-    atk_object_set_name(accessible, message->c_str());
+    gtk_label_set_text(GTK_LABEL(announcer), said.c_str());
+    atk_object_set_name(accessible, said.c_str());
     atk_object_notify_state_change(accessible, ATK_STATE_SHOWING, TRUE);
     atk_object_notify_state_change(accessible, ATK_STATE_SHOWING, FALSE);
+}
+
+void announce_shown_state(Host& host) {
+    webkit_web_view_evaluate_javascript(host.view, SHOWN_TEXT.data(),
+                                        static_cast<gssize>(SHOWN_TEXT.size()), ANNOUNCE_WORLD,
+                                        nullptr, nullptr, on_shown_text, &host);
 }
 
 }  // namespace tavrok

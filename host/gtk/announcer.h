@@ -1,5 +1,6 @@
-// What a screen reader is told outright: the page draws its tree anew for every state, and an
-// alert drawn that way reaches the accessibility bus without an event to speak it.
+// What a screen reader is told outright: the page draws its tree anew for every state, and its
+// status label and alert, drawn that way, reach the accessibility bus without an event to speak
+// them.
 #pragma once
 
 #include <string_view>
@@ -11,8 +12,11 @@ struct Host;
 // Adds the window's notification object, which is never drawn; after the window's content.
 void install_announcer(Host& host);
 
-// Has a screen reader speak the error message of a state the shell page is sent, as an alert;
-// other states speak through the page (its status label, its document).
-void announce_state(Host& host, std::string_view state_json);
+// Has a screen reader speak `text` now.
+void announce(Host& host, std::string_view text);
+
+// After the shell page has drawn a state: speaks what it shows of it, the document's label
+// (file name and title) or the error's message.
+void announce_shown_state(Host& host);
 
 }  // namespace tavrok

@@ -69,7 +69,7 @@ ViewerPorts viewer_ports(Host& host) {
                 close_find_bar(host);
                 show_state(host, state_json);
                 focus_shown_state(host);
-                announce_state(host, state_json);
+                announce_shown_state(host);
             },
         .print_frame = [&host] { print_frame(host); },
     };

@@ -327,9 +327,14 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(sorted(seen[:3]), [[("panel", FRUIT_TITLE)], [("push button", ".mvd aç")],
                                             [("push button", "Yazdır / PDF")]], seen)
 
-    def test_the_label_is_a_status_that_holds_the_file_and_title(self):
+    def test_the_label_is_a_status_that_holds_the_file_and_title_and_is_spoken(self):
+        log = EventLog("object:state-changed:showing")
+        self.addCleanup(log.close)
         program = self.start(self.docs["meyve.mvd"])
         program.frame_document(FRUIT_TITLE)
+        wait_for(lambda: ("object:state-changed:showing", 1, "notification",
+                          f"meyve.mvd · {FRUIT_TITLE}") in log.events,
+                 "a notification that comes into sight with the document's label")
         status = program.find(lambda n: role(n) == "status bar" or
                               n.get_attributes().get("xml-roles") == "status", "a status")
         self.assertEqual(status.get_attributes().get("container-live") or
