@@ -36,17 +36,19 @@ PEERS = [
 NOTES = """## Notes on the goals not met
 
 **Whole pipeline against RapidJSON's DOM parse alone (large, wide).** Instruction counts
-(`valgrind --tool=callgrind build/mvd render large.mvd -o page.html`, the 32 MB document): 1,237
-million instructions in all, 37 per byte of document (1,360 million before the string scans
-went to 16 bytes a step). Rendering takes 57 % of them: writing the table cells' numbers alone
-is 23 % (`append_single`), and 9 % is the shortest round-trip digits of doubles with 16 or 17
-significant digits, which go through the standard library's general conversion at about 520
-instructions a number (211,288 of them); escaping texts is 9 %. Parsing is 31 %, the strict
-UTF-8 check 8 %, reading 3 %. The page the pipeline writes is 1.37 times the document, and our
-parse alone is already about RapidJSON's speed, so reaching it with read, check, parse,
-validation, rendering and encoding together would need each of the three big stages about
-three times faster than today; the next levers are a shortest-digits conversion of our own for
-doubles and a vector UTF-8 check (which needs SSSE3, beyond the x86-64 baseline).
+(`valgrind --tool=callgrind build/mvd render large.mvd -o page.html`, the 32 MB document): 1,193
+million instructions in all, 36 per byte of document (1,360 million before the string scans
+and the UTF-8 check went to 16 bytes a step; the UTF-8 check's change came after the run above).
+Rendering takes 59 % of them: writing the table cells' numbers alone is 24 % (`append_single`),
+of which 9 % is the shortest round-trip digits of doubles with 16 or 17 significant digits,
+which go through the standard library's general conversion at about 520 instructions a number
+(211,288 of them); escaping texts is 10 %. Parsing is 32 %, the strict UTF-8 check 4 %, reading
+3 %. The page the pipeline writes is 1.37 times the document, and our parse alone is already
+about RapidJSON's speed, so reaching it with read, check, parse, validation, rendering and
+encoding together would need parsing and rendering each about three times faster than today;
+the next levers are a shortest-digits conversion of our own for doubles and fewer steps per
+value in the parser's main loop (47 % of parsing is that loop itself, outside string and number
+scanning).
 
 **First screen of a big document.** WebKitGTK draws nothing of a big srcdoc until it has
 parsed and laid out all of it. Measured on the 10 MB report (13.7 MB page) in the bare window,
@@ -121,6 +123,7 @@ def main():
     parser.add_argument("--mvd", required=True, help='lines "SECONDS KILOBYTES"')
     parser.add_argument("--mvd-huge", required=True, help='a line "BYTES SECONDS KILOBYTES"')
     parser.add_argument("--launch", required=True, help='lines "PROGRAM MILESTONE MS"')
+    parser.add_argument("--load", required=True, help="/proc/loadavg as the run ended")
     parser.add_argument("--command", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -137,6 +140,11 @@ def main():
     out("")
     out(f"- Date: {date}")
     out(f"- Machine: {cpu_model()}, `nproc` = {subprocess.run(['nproc'], capture_output=True, text=True).stdout.strip()}")
+    with open(args.load, encoding="utf-8") as f:
+        load = f.read().split()[:3]
+    out(f"- Load average as the run ended (1, 5, 15 minutes): {', '.join(load)}; the machine is"
+        " shared, so CPU-time rates and above all the wall-clock times of the viewer vary with"
+        " it")
     out(f"- Command: `{args.command}`")
     out("")
     out("Documents come from `bench/generate_documents.cpp` (seed fixed; `build/mvd-gen all DIR`"
