@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { existsSync } from "node:fs";
-import { mkdtemp, readdir, readFile, readlink, rm, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, readFile, readlink, rm, rmdir, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { isDeepStrictEqual } from "node:util";
 import path from "node:path";
@@ -22,8 +22,10 @@ import {
   writeDocuments,
 } from "./viewer_support.mjs";
 
-// What the window says when the web process keeps ending under a document.
+// What the window says when the web process keeps ending under a document, and when it needs
+// more memory than the machine gives it.
 const ENGINE_FAILED = "Belge gösterilemedi.";
+const TOO_BIG = "Belge bu bilgisayarda gösterilemeyecek kadar büyük.";
 const WEB_PROCESS = "WebKitWebProces"; // the kernel keeps 15 bytes of a process name
 
 let dir;
@@ -208,19 +210,22 @@ test("the view runs with the features a document does not need switched off", as
 
 // The test build run without a driver, whose WebDriver session would not outlive a killed web
 // process: its report gives each drawing of the shell page.
-async function withWatchedWindow(args, body) {
+// `prefix`, when given, starts the program.
+async function withWatchedWindow(args, body, prefix = []) {
   const program = process.env.TAVROK_AUTOMATION_PROGRAM;
   const report = path.join(dir, `shell-${Date.now()}-${Math.random()}.txt`);
   await writeFile(report, "");
-  const child = spawn(program, [...args, `--automation-shell=${report}`], { stdio: "ignore" });
+  const [command, ...rest] = [...prefix, program, ...args, `--automation-shell=${report}`];
+  const child = spawn(command, rest, { stdio: "ignore" });
+  // A line still being written is left for the next look.
   const drawings = async () =>
-    (await readFile(report, "utf8")).split("\n").filter(Boolean).map((line) => JSON.parse(line));
+    (await readFile(report, "utf8")).split("\n").slice(0, -1).map((line) => JSON.parse(line));
   const window = {
     pid: child.pid,
     gone: [],
     // Waits until a drawing after the first `from` shows `expected`; gives how many there are.
-    async expectShell(from, expected, what) {
-      const deadline = Date.now() + 30000;
+    async expectShell(from, expected, what, patience = 30000) {
+      const deadline = Date.now() + patience;
       let all = [];
       while (Date.now() < deadline) {
         all = await drawings();
@@ -244,7 +249,35 @@ async function withWatchedWindow(args, body) {
     assert.equal(child.exitCode, null, "the window is still there");
   } finally {
     child.kill("SIGKILL");
+    if (child.exitCode === null && child.signalCode === null) await once(child, "exit");
   }
+}
+
+// A new memory control group below this process's own, limited to `bytes`, where the system lets
+// this process make one: the directory, and the file that takes a process into it.
+async function memoryGroup(bytes) {
+  const groups = await readFile("/proc/self/cgroup", "utf8");
+  const v1 = groups.match(/^\d+:(?:[^:\n]*,)?memory(?:,[^:\n]*)?:(.*)$/m);
+  const v2 = groups.match(/^0::(.*)$/m);
+  const candidates = [
+    ...(v1 ? [[path.join("/sys/fs/cgroup/memory", v1[1]), "memory.limit_in_bytes"]] : []),
+    ...(v2 ? [[path.join("/sys/fs/cgroup", v2[1]), "memory.max"]] : []),
+  ];
+  for (const [parent, limitFile] of candidates) {
+    const group = path.join(parent, `tavrok-engine-${process.pid}`);
+    try {
+      await mkdir(group);
+    } catch {
+      continue;
+    }
+    try {
+      await writeFile(path.join(group, limitFile), String(bytes));
+      return { dir: group, procs: path.join(group, "cgroup.procs") };
+    } catch {
+      await rmdir(group).catch(() => {});
+    }
+  }
+  return null;
 }
 
 test("a killed web process brings back the idle shell, the shown document or the error", async () => {
@@ -286,6 +319,42 @@ test("a third end of the web process within a minute shows that the document can
     const from = await window.killWebProcess();
     await window.expectShell(from, errorTree(ENGINE_FAILED), "after the third kill");
   });
+});
+
+test("a document that needs more memory than the machine gives ends in a message", async (t) => {
+  // A machine of 1.5 GiB: a control group with that limit, which the program reads as its memory.
+  const group = await memoryGroup(1536 * 1024 * 1024);
+  if (!group) {
+    t.skip("this system lets the test make no memory control group");
+    return;
+  }
+  try {
+    const rows = Array.from({ length: 400000 }, (_, i) => [String(i), "satır metni", "x"]);
+    const [file] = Object.values(
+      await writeDocuments(dir, [
+        ["buyuk.mvd", manifestDocument({ blocks: [{ type: "table", columns: ["No", "Metin", "İşaret"], rows }] })],
+      ]),
+    );
+    assert.ok((await mvdRender(file)).ok, "mvd renders it");
+    const enter = ["sh", "-c", 'echo $$ > "$0" && exec "$@"', group.procs];
+    // WebKit looks at the web process's memory between its tasks, which a page this big keeps
+    // long: the shell gets minutes to say it.
+    await withWatchedWindow(
+      [file],
+      (window) => window.expectShell(0, errorTree(TOO_BIG), "too big", 180000),
+      enter,
+    );
+  } finally {
+    // The program's other processes end with it, a moment after; until then the group stays.
+    for (let tries = 0; tries < 100; tries += 1) {
+      try {
+        await rmdir(group.dir);
+        break;
+      } catch {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    }
+  }
 });
 
 // Runs the shipped program with `args`, started through `prefix` when there is one; its exit
