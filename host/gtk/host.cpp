@@ -5,12 +5,16 @@
 #include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
+#include "host/gtk/announcer.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"
 #include "host/gtk/bridge.h"
 #include "host/gtk/calls.h"
 #include "host/gtk/context_menu.h"
+#include "host/gtk/keyboard_focus.h"
+#include "host/gtk/match_style.h"
 #include "host/gtk/shortcuts.h"
+#include "host/gtk/toolbar_zoom.h"
 #include "host/gtk/web_engine.h"
 #include "host/gtk/window_drop.h"
 
@@ -59,6 +63,8 @@ ViewerPorts viewer_ports(Host& host) {
             [&host](std::string state_json) {
                 close_find_bar(host);
                 show_state(host, state_json);
+                focus_shown_state(host);
+                announce_shown_state(host);
             },
         .print_frame = [&host] { print_frame(host); },
     };
@@ -130,6 +136,7 @@ int run_host(int argc, char** argv) {
     register_app_scheme(host, context.get());
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
+    mark_current_match(content.get());
     allow_automation(host, context.get());
 
     const WindowConfig& main_window = host.config.main_window;
@@ -141,10 +148,13 @@ int run_host(int argc, char** argv) {
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     restrict_view_settings(webkit_web_view_get_settings(host.view));
     add_view_with_find_bar(host);
+    install_announcer(host);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host);
     install_shortcuts(host);
+    install_keyboard_focus(host);
+    keep_toolbar_size(host);
     install_context_menu(host, content.get());
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
