@@ -58,6 +58,8 @@ constexpr const char* KEYBOARD_RING = R"CSS(@media screen {
 
 // Tab from the last button gives the keyboard to the frame, as an opened document has it: left
 // to the web view, it would go to the frame's document without a word to a screen reader.
+// The frame's ring follows the keyboard as the shell moves it: the frame's window is not told
+// when the frame takes it from the shell or gives it back.
 constexpr const char* TAB_INTO_FRAME = R"JS(document.addEventListener("keydown", (event) => {
   if (event.key !== "Tab" || event.shiftKey || event.altKey || event.ctrlKey || event.metaKey) return;
   const frame = document.querySelector("iframe.viewer");
@@ -65,7 +67,11 @@ constexpr const char* TAB_INTO_FRAME = R"JS(document.addEventListener("keydown",
   if (!frame || document.activeElement !== buttons[buttons.length - 1]) return;
   event.preventDefault();
   frame.focus();
-}, true);)JS";
+}, true);
+document.addEventListener("focusin", (event) => {
+  const frame = document.querySelector("iframe.viewer");
+  frame?.contentDocument?.documentElement?.toggleAttribute("data-tavrok-keyboard", event.target === frame);
+});)JS";
 
 constexpr std::string_view FOCUS_FIRST =
     R"JS(document.querySelector(".toolbar button")?.focus();)JS";
