@@ -1,6 +1,5 @@
 #include "host/gtk/host.h"
 
-#include <cstdio>
 #include <string>
 
 #include "format/owned.h"
@@ -17,16 +16,12 @@
 #include "host/gtk/match_style.h"
 #include "host/gtk/shortcuts.h"
 #include "host/gtk/toolbar_zoom.h"
+#include "host/gtk/web_engine.h"
 #include "host/gtk/window_drop.h"
 
 namespace tavrok {
 
 namespace {
-
-void report_startup_failure(std::string_view reason) {
-    std::fprintf(stderr, "Tavrok başlatılamadı: %.*s\n", static_cast<int>(reason.size()),
-                 reason.data());
-}
 
 // GTK does not say why it found no display, so the reason is put together here.
 std::string display_failure_reason() {
@@ -77,11 +72,13 @@ ViewerPorts viewer_ports(Host& host) {
     };
 }
 
-// Every load of the shell page gets a viewer of its own, in the idle state.
+// Every load of the shell page gets a viewer of its own, in the idle state, except one that
+// replaces a page whose web process ended.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     Host& host = *static_cast<Host*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
+    if (take_engine_reload(host) && host.viewer) return;
     host.viewer.reset();
     if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
 }
@@ -118,7 +115,9 @@ int run_host(int argc, char** argv) {
               .view = nullptr,
               .viewer = nullptr,
               .find_bar = {},
-              .scroll_zoom = 0};
+              .scroll_zoom = 0,
+              .engine = {},
+              .exit_status = 0};
     // GTK's own options are not read: the command line carries only document paths.
     g_set_prgname(std::string(host.config.product.package_name).c_str());
     g_set_application_name(std::string(host.config.product.product_name).c_str());
@@ -131,8 +130,11 @@ int run_host(int argc, char** argv) {
         gtk_window_set_default_icon(icon.get());
     }
 
-    // Nothing the page does is kept after the run.
-    GObjectPtr<WebKitWebContext> context{webkit_web_context_new_ephemeral()};
+    if (const auto failure = sandbox_failure()) {
+        report_startup_failure(*failure);
+        return 1;
+    }
+    GObjectPtr<WebKitWebContext> context = make_web_context();
     register_app_scheme(host, context.get());
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
@@ -146,6 +148,7 @@ int run_host(int argc, char** argv) {
     host.view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
+    restrict_view_settings(webkit_web_view_get_settings(host.view));
     add_view_with_find_bar(host);
     install_announcer(host);
     // A dropped file would otherwise replace the shell page.
@@ -157,6 +160,7 @@ int run_host(int argc, char** argv) {
     install_context_menu(host, content.get());
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
+    watch_engine(host);
     g_signal_connect(host.view, "print", G_CALLBACK(on_print), nullptr);
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
@@ -166,7 +170,7 @@ int run_host(int argc, char** argv) {
     gtk_widget_show_all(host.window);
     gtk_main();
     host.viewer.reset();
-    return 0;
+    return host.exit_status;
 }
 
 }  // namespace tavrok
