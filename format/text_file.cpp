@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
 
+#include "format/huge_pages.h"
+#include "format/owned.h"
 #include "format/utf8.h"
 
 namespace tavrok {
@@ -18,43 +22,29 @@ Unexpected<std::string> system_failure(int error) {
     return unexpected(std::generic_category().message(error));
 }
 
-// Reads at most `limit` bytes, fewer when the file ends first (it may have shrunk since).
-Expected<std::string, std::string> read_up_to(int fd, std::size_t limit) try {
+// Reads through a small piece buffer appended to the content: sizing the content first would
+// have it zero-filled and then overwritten, one more pass over as many megabytes. The content is
+// reserved at the size the file reports, on huge pages where it is large, so that a file of that
+// size is copied once into memory faulted in few steps. With a `limit`, reading stops there, so
+// that a file that grows while it is read is taken as it was; without one (0) it runs to the end.
+Expected<std::string, std::string> read_all(int fd, std::size_t expected, std::size_t limit) try {
+    constexpr std::size_t PIECE_SIZE = 256 * 1024;
     std::string content;
-    content.resize(limit);
-    std::size_t filled = 0;
-    while (filled < limit) {
-        const ssize_t n = ::read(fd, content.data() + filled, limit - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return system_failure(errno);
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    content.resize(filled);
-    return content;
-} catch (const std::bad_alloc&) {
-    return system_failure(ENOMEM);
-} catch (const std::length_error&) {
-    return system_failure(EFBIG);
-}
-
-// Reads until end of file, in growing steps, for a file whose size was not given.
-Expected<std::string, std::string> read_to_end(int fd) try {
-    std::string content;
-    std::size_t filled = 0;
+    content.reserve(expected + 1);
+    prefer_huge_pages(content);
+    const auto piece = std::make_unique_for_overwrite<char[]>(PIECE_SIZE);
     for (;;) {
-        if (filled == content.size()) content.resize(content.size() * 2 + 4096);
-        const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
+        const std::size_t wanted =
+            limit > 0 ? std::min(PIECE_SIZE, limit - content.size()) : PIECE_SIZE;
+        if (wanted == 0) break;
+        const ssize_t n = ::read(fd, piece.get(), wanted);
         if (n < 0) {
             if (errno == EINTR) continue;
             return system_failure(errno);
         }
         if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
+        content.append(piece.get(), static_cast<std::size_t>(n));
     }
-    content.resize(filled);
     return content;
 } catch (const std::bad_alloc&) {
     return system_failure(ENOMEM);
@@ -64,14 +54,17 @@ Expected<std::string, std::string> read_to_end(int fd) try {
 
 }  // namespace
 
+Expected<std::string, std::string> read_to_end(int fd) {
+    return read_all(fd, 0, 0);
+}
+
 Expected<OpenedFile, std::string> open_text_file(const std::string& path) {
-    int fd;
+    OpenedFile file;
     do {
         // Non-blocking, so that opening a pipe without a writer fails below instead of waiting.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return system_failure(errno);
-    OpenedFile file{.fd = UniqueFd(fd), .size = 0};
+        file.fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    } while (!file.fd && errno == EINTR);
+    if (!file.fd) return system_failure(errno);
     struct stat info {};
     if (::fstat(file.fd.get(), &info) != 0) return system_failure(errno);
     if (!S_ISREG(info.st_mode)) {
@@ -84,17 +77,20 @@ Expected<OpenedFile, std::string> open_text_file(const std::string& path) {
 }
 
 Expected<std::string, std::string> read_opened_file(OpenedFile& file) {
-    auto content =
-        file.size > 0 ? read_up_to(file.fd.get(), file.size) : read_to_end(file.fd.get());
-    if (!content) return content;
-    if (!is_valid_utf8(*content)) return unexpected(std::string(INVALID_UTF8_REASON));
-    return content;
+    return read_all(file.fd.get(), file.size, file.size);
 }
 
-Expected<std::string, std::string> read_utf8_file(const std::string& path) {
+Expected<std::string, std::string> read_whole_file(const std::string& path) {
     auto file = open_text_file(path);
     if (!file) return unexpected(std::move(file).error());
     return read_opened_file(*file);
+}
+
+Expected<std::string, std::string> read_utf8_file(const std::string& path) {
+    auto content = read_whole_file(path);
+    if (!content) return content;
+    if (!is_valid_utf8(*content)) return unexpected(std::string(INVALID_UTF8_REASON));
+    return content;
 }
 
 }  // namespace tavrok

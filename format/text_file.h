@@ -1,4 +1,4 @@
-// Reading a document file: the whole file in one piece, as strict UTF-8, as it was when opened.
+// Reading a document file: the whole file in one piece, as it was when opened, as strict UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -29,12 +29,23 @@ struct OpenedFile {
 Expected<OpenedFile, std::string> open_text_file(const std::string& path);
 
 // The content of `file` as it was when opened: at most the size it had then, so that a file that
-// keeps growing is not followed; a file of unknown size is read to its end. The content is
-// unchanged (a byte order mark stays as U+FEFF), or the failure is the system's description of
-// a read error or INVALID_UTF8_REASON.
+// keeps growing is not followed to its end; a file of unknown size is read to its end. Or the
+// system's description of a read error.
 Expected<std::string, std::string> read_opened_file(OpenedFile& file);
 
-// Both steps at once.
+// The file's whole content as it was when opened, or why it could not be had: the system's
+// description of the error or NOT_REGULAR_FILE_REASON. A relative path is taken from the working
+// directory.
+Expected<std::string, std::string> read_whole_file(const std::string& path);
+
+// Everything that can be read from the open descriptor `fd` until its end (a pipe, standard
+// input), or the system's description of the error.
+Expected<std::string, std::string> read_to_end(int fd);
+
+// The file's whole content as it was when opened, unchanged (a byte order mark stays as U+FEFF), or
+// why it could not be had: the system's description of the error (missing file, directory, no
+// permission, ...), NOT_REGULAR_FILE_REASON or INVALID_UTF8_REASON. A relative path is taken from
+// the working directory.
 Expected<std::string, std::string> read_utf8_file(const std::string& path);
 
 }  // namespace tavrok

@@ -2,28 +2,28 @@
 
 #include <malloc.h>
 
-#include <cstdio>
 #include <string>
 
 #include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
+#include "host/core/call_route.h"
+#include "host/gtk/announcer.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"
 #include "host/gtk/bridge.h"
 #include "host/gtk/calls.h"
 #include "host/gtk/context_menu.h"
+#include "host/gtk/keyboard_focus.h"
+#include "host/gtk/match_style.h"
 #include "host/gtk/shortcuts.h"
+#include "host/gtk/toolbar_zoom.h"
+#include "host/gtk/web_engine.h"
 #include "host/gtk/window_drop.h"
 
 namespace tavrok {
 
 namespace {
-
-void report_startup_failure(std::string_view reason) {
-    std::fprintf(stderr, "Tavrok başlatılamadı: %.*s\n", static_cast<int>(reason.size()),
-                 reason.data());
-}
 
 // GTK does not say why it found no display, so the reason is put together here.
 std::string display_failure_reason() {
@@ -50,8 +50,9 @@ ViewerPorts viewer_ports(Host& host) {
         .call =
             [&host](std::string name, std::string args_json,
                     std::function<void(CallOutcome)> done) {
-                std::optional<JsonDocument> args;
-                if (is_valid_utf8(args_json)) args = parse_json(std::move(args_json));
+                // Text that is not UTF-8 is read as the empty text, which is no JSON value.
+                Expected<JsonDocument, JsonError> args =
+                    parse_json(is_valid_utf8(args_json) ? std::move(args_json) : std::string());
                 if (!args || !is_plain_object(args->root())) {
                     complete_later(std::move(done),
                                    call_failure("the arguments must be a JSON object"));
@@ -66,7 +67,8 @@ ViewerPorts viewer_ports(Host& host) {
             [&host](std::string state_json) {
                 close_find_bar(host);
                 show_state(host, state_json);
-                state_json = std::string();
+                focus_shown_state(host);
+                announce_shown_state(host);
                 // The page now lives in the web process; what the open needed on its way here
                 // (the file's text, the parse, the page's copies) goes back to the system.
                 malloc_trim(0);
@@ -81,11 +83,13 @@ ViewerPorts viewer_ports(Host& host) {
     };
 }
 
-// Every load of the shell page gets a viewer of its own, in the idle state.
+// Every load of the shell page gets a viewer of its own, in the idle state, except one that
+// replaces a page whose web process ended.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     Host& host = *static_cast<Host*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
+    if (take_engine_reload(host) && host.viewer) return;
     host.viewer.reset();
     // What the old page's viewer had under way or watched ends with it.
     set_opening(host, false);
@@ -126,6 +130,8 @@ int run_host(int argc, char** argv) {
               .viewer = nullptr,
               .find_bar = {},
               .scroll_zoom = 0,
+              .engine = {},
+              .exit_status = 0,
               .workers = start_workers(),
               .busy = {},
               .file_watch = {}};
@@ -144,11 +150,15 @@ int run_host(int argc, char** argv) {
         gtk_window_set_default_icon(icon.get());
     }
 
-    // Nothing the page does is kept after the run.
-    GObjectPtr<WebKitWebContext> context{webkit_web_context_new_ephemeral()};
+    if (const auto failure = sandbox_failure()) {
+        report_startup_failure(*failure);
+        return 1;
+    }
+    GObjectPtr<WebKitWebContext> context = make_web_context();
     register_app_scheme(host, context.get());
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
+    mark_current_match(content.get());
     allow_automation(host, context.get());
 
     const WindowConfig& main_window = host.config.main_window;
@@ -158,14 +168,19 @@ int run_host(int argc, char** argv) {
     host.view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
+    restrict_view_settings(webkit_web_view_get_settings(host.view));
     add_view_with_find_bar(host);
+    install_announcer(host);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host);
     install_shortcuts(host);
+    install_keyboard_focus(host);
+    keep_toolbar_size(host);
     install_context_menu(host, content.get());
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
+    watch_engine(host);
     g_signal_connect(host.view, "print", G_CALLBACK(on_print), nullptr);
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
@@ -175,7 +190,7 @@ int run_host(int argc, char** argv) {
     gtk_widget_show_all(host.window);
     gtk_main();
     host.viewer.reset();
-    return 0;
+    return host.exit_status;
 }
 
 }  // namespace tavrok

@@ -12,6 +12,7 @@
 #include "host/core/app_config.h"
 #include "host/gtk/background.h"
 #include "host/gtk/busy_indicator.h"
+#include "host/gtk/engine_life.h"
 #include "host/gtk/file_watch.h"
 #include "host/gtk/find_bar.h"
 #include "viewer/viewer.h"
@@ -29,7 +30,9 @@ struct Host {
     std::shared_ptr<Viewer> viewer;
     FindBar find_bar;
     double scroll_zoom = 0;  // Ctrl+scroll movement not yet turned into a zoom step
-    Workers workers;         // reads and processes documents away from the main loop
+    EngineLife engine;
+    int exit_status = 0;
+    Workers workers;  // reads and processes documents away from the main loop
     BusyIndicator busy;
     FileWatch file_watch;
 };
