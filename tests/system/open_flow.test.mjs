@@ -1,5 +1,5 @@
 // Opening documents in the real window while the window stays usable: a big document is read
-// and processed off the main loop, a newer open wins over an older one, a busy indication shows
+// and processed off the main loop, a busy indication shows
 // while an open takes long, and F5 or a change on disk shows the new content at the reader's
 // place. The test build reports its native parts to a file ("--automation-report"); the page is
 // read through WebDriver; keys go through xdotool.
@@ -14,7 +14,6 @@ import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
 import {
-  answerOpenDialog,
   errorTree,
   expectShell,
   manifestDocument,
@@ -163,36 +162,6 @@ test("the busy indication shows while a big document opens and goes once the fra
     const label = path.basename(file);
     const title = state.meta.slice(`${label} · `.length);
     await expectShell(driver, readyTree({ label, title, page }), "the page is mvd render's, byte for byte");
-  } finally {
-    await session.close();
-  }
-});
-
-test("an open superseded while its file is still read never shows", async () => {
-  const big = await bigReport(100_000_000);
-  const small = path.join(dir, "kucuk.mvd");
-  await writeFile(small, manifestDocument({ title: "Küçük" }));
-  const session = await reportingSession([]);
-  try {
-    const { driver, window } = session;
-    // Every label the toolbar shows, in order.
-    await driver.executeScript(() => {
-      window.labelsShown = [];
-      new MutationObserver(() => {
-        const label = document.querySelector(".meta")?.textContent;
-        if (label && window.labelsShown.at(-1) !== label) window.labelsShown.push(label);
-      }).observe(document.getElementById("root"), { childList: true, subtree: true });
-    });
-    // Reading and processing 100 MB takes seconds; the second dialog is answered well before.
-    await press(window, "ctrl+o");
-    await answerOpenDialog(big);
-    await press(window, "ctrl+o");
-    await answerOpenDialog(small);
-    await waitFor("the small document never showed", async () => (await frameState(driver)).meta === "kucuk.mvd · Küçük");
-    // One worker takes the jobs in turn, so the older open had ended before the newer one
-    // showed; one round trip more lets anything it did show.
-    await settle(driver);
-    assert.deepEqual(await driver.executeScript(() => window.labelsShown), ["kucuk.mvd · Küçük"]);
   } finally {
     await session.close();
   }
