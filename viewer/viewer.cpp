@@ -133,6 +133,10 @@ bool shows_document(const Viewer& viewer) {
     return std::holds_alternative<ReadyState>(viewer.state);
 }
 
+const ReadyState* shown_document(const Viewer& viewer) {
+    return std::get_if<ReadyState>(&viewer.state);
+}
+
 void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event) {
     if (!viewer) return;
     if (event == "viewer.drawn") {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/view_state.h"
+
 namespace tavrok {
 
 // The outcome of a host command or shell facility, as JSON text: the result when `ok`, else the
@@ -52,6 +54,9 @@ void print_document(const Viewer& viewer);
 
 // Whether a document is shown, that is whether the state is ready.
 bool shows_document(const Viewer& viewer);
+
+// The shown document, while the state is ready; null otherwise.
+const ReadyState* shown_document(const Viewer& viewer);
 
 // Page events, named as the shell page sends them: "viewer.drawn" after its first drawing,
 // "viewer.open" for the Open button, "viewer.print" for the Print button. Others are ignored.

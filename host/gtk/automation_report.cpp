@@ -68,6 +68,32 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
     return FALSE;
 }
 
+void on_print_finished(WebKitPrintOperation*, gpointer data) {
+    write_line(*static_cast<const Report*>(data), "print finished");
+}
+
+void on_print_failed(WebKitPrintOperation*, GError*, gpointer data) {
+    write_line(*static_cast<const Report*>(data), "print failed");
+}
+
+// Connected after the host's own handler, so it sees what the host proposed.
+gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
+    const Report& report = *static_cast<const Report*>(data);
+    std::string line = "print";
+    if (GtkPrintSettings* settings = webkit_print_operation_get_print_settings(operation)) {
+        for (const char* key :
+             {GTK_PRINT_SETTINGS_OUTPUT_DIR, GTK_PRINT_SETTINGS_OUTPUT_BASENAME}) {
+            const char* value = gtk_print_settings_get(settings, key);
+            line += ' ';
+            line += value ? value : "-";
+        }
+    }
+    write_line(report, line);
+    g_signal_connect(operation, "finished", G_CALLBACK(on_print_finished), data);
+    g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), data);
+    return FALSE;
+}
+
 }  // namespace
 
 void install_automation_report(Host& host) {
@@ -84,6 +110,7 @@ void install_automation_report(Host& host) {
     g_signal_connect(host.find_bar.count, "notify::label", G_CALLBACK(on_count), report);
     g_signal_connect(host.view, "notify::zoom-level", G_CALLBACK(on_zoom), report);
     g_signal_connect(host.view, "context-menu", G_CALLBACK(on_context_menu), report);
+    g_signal_connect(host.view, "print", G_CALLBACK(on_print), report);
 }
 
 }  // namespace tavrok

@@ -3,7 +3,9 @@
 // With "--automation-report=PATH" on the command line, every change is appended to PATH as one
 // line: "find-bar shown" or "find-bar hidden", "find-count " and the bar's count text,
 // "zoom " and the view's zoom level with two decimals, "menu " and the entries of a context menu
-// as it is shown ("copy", "select-all", "find", "separator", or "action-" and WebKit's number).
+// as it is shown ("copy", "select-all", "find", "separator", or "action-" and WebKit's number),
+// "print " and the proposed output folder URI and file name as a print starts, then
+// "print finished" or "print failed".
 #pragma once
 
 namespace tavrok {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
 #include "host/gtk/app_scheme.h"
@@ -10,7 +11,8 @@
 #include "host/gtk/bridge.h"
 #include "host/gtk/calls.h"
 #include "host/gtk/context_menu.h"
-#include "format/owned.h"
+#include "host/gtk/frame_style.h"
+#include "host/gtk/printing.h"
 #include "host/gtk/shortcuts.h"
 #include "host/gtk/window_drop.h"
 
@@ -95,12 +97,6 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     return TRUE;
 }
 
-// The web view shows its own print dialog for the frame that asked to print.
-gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer) {
-    return FALSE;
-}
-
-
 }  // namespace
 
 int run_host(int argc, char** argv) {
@@ -129,6 +125,7 @@ int run_host(int argc, char** argv) {
     register_app_scheme(host, context.get());
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
+    install_frame_style(content.get());
     allow_automation(host, context.get());
 
     const WindowConfig& main_window = host.config.main_window;
@@ -146,7 +143,7 @@ int run_host(int argc, char** argv) {
     install_context_menu(host, content.get());
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
-    g_signal_connect(host.view, "print", G_CALLBACK(on_print), nullptr);
+    install_printing(host);
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
