@@ -66,6 +66,7 @@ ViewerPorts viewer_ports(Host& host) {
             [&host](std::string state_json) {
                 close_find_bar(host);
                 show_state(host, state_json);
+                refresh_outline(host);
             },
         .print_frame = [&host] { print_frame(host); },
     };
@@ -78,6 +79,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     const char* uri = webkit_web_view_get_uri(view);
     host.viewer.reset();
     if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
+    refresh_outline(host);
 }
 
 // Only the app's own pages and the frame's document are loaded; a dropped file, a link or a
@@ -107,7 +109,8 @@ int run_host(int argc, char** argv) {
               .view = nullptr,
               .viewer = nullptr,
               .find_bar = {},
-              .scroll_zoom = 0};
+              .scroll_zoom = 0,
+              .outline = {}};
     // GTK's own options are not read: the command line carries only document paths.
     g_set_prgname(std::string(host.config.product.package_name).c_str());
     g_set_application_name(std::string(host.config.product.product_name).c_str());
@@ -136,6 +139,7 @@ int run_host(int argc, char** argv) {
         WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     add_view_with_find_bar(host);
+    add_outline_panel(host, content.get());
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host);
