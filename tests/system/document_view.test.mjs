@@ -52,7 +52,9 @@ let report;
 before(async () => {
   dir = await mkdtemp(path.join(tmpdir(), "tavrok-view-"));
   docs = await writeDocuments(dir, [
-    ...[...RTL, ...LTR].map((lang) => [`dil-${lang}.mvd`, languageDocument(lang)]),
+    // Names that differ from their first letter, so that the dialog's completion never offers
+    // another one.
+    ...[...RTL, ...LTR].map((lang, index) => [`${index + 1}-dil.mvd`, languageDocument(lang)]),
     ["genis.mvd", WIDE],
     ["bozuk.mvd", "<!doctype html><p>Manifest yok.</p>\n"],
   ]);
@@ -202,8 +204,8 @@ test("a wide table scrolls in its own box, with its header row in view", async (
 });
 
 test("documents in right-to-left languages read right to left; others left to right", async () => {
-  for (const lang of [...RTL, ...LTR]) {
-    await open(docs[`dil-${lang}.mvd`]);
+  for (const [index, lang] of [...RTL, ...LTR].entries()) {
+    await open(docs[`${index + 1}-dil.mvd`]);
     const seen = await inFrame((page) => {
       const style = (selector) => page.defaultView.getComputedStyle(page.querySelector(selector));
       const [first, , last] = page.querySelectorAll("th");

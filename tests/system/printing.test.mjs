@@ -152,7 +152,9 @@ async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
     });
     if (beforePrint) await beforePrint(window);
     await pressUntilClosed(await waitForWindow("Print"), [["Return"]]);
-    await until("the print never ended", async () => (await reportLines(report)).some((line) => line.startsWith("print f")));
+    await until("the print never ended", async () =>
+      (await reportLines(report)).some((line) => line === "print finished" || line === "print failed"),
+    );
     const lines = await reportLines(report);
     assert.ok(lines.includes("print finished"), JSON.stringify(lines));
     const artifacts = process.env.TAVROK_ARTIFACTS_DIR;
