@@ -103,12 +103,9 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data
     const Report& report = *static_cast<const Report*>(data);
     std::string line = "print";
     if (GtkPrintSettings* settings = webkit_print_operation_get_print_settings(operation)) {
-        for (const char* key :
-             {GTK_PRINT_SETTINGS_OUTPUT_DIR, GTK_PRINT_SETTINGS_OUTPUT_BASENAME}) {
-            const char* value = gtk_print_settings_get(settings, key);
-            line += ' ';
-            line += value ? value : "-";
-        }
+        const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+        line += ' ';
+        line += uri ? uri : "-";
     }
     write_line(report, line);
     g_signal_connect(operation, "finished", G_CALLBACK(on_print_finished), data);

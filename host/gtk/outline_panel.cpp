@@ -218,8 +218,11 @@ void add_outline_panel(Host& host, WebKitUserContentManager* manager) {
 
 void refresh_outline(Host& host) {
     host.outline.shown += 1;
-    GObjectPtr<GtkTreeStore> empty{gtk_tree_store_new(2, G_TYPE_STRING, G_TYPE_INT)};
-    set_outline(host, empty.get());
+    // An outline that is already empty is left as it is.
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(host.outline.tree));
+    if (model && gtk_tree_model_iter_n_children(model, nullptr) > 0) {
+        gtk_tree_view_set_model(GTK_TREE_VIEW(host.outline.tree), nullptr);
+    }
     if (!host.viewer || !shows_document(*host.viewer)) {
         hide_panel(host);
         return;

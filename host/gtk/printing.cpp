@@ -1,5 +1,7 @@
 #include "host/gtk/printing.h"
 
+#include <string>
+
 #include "format/owned.h"
 #include "host/core/print_target.h"
 #include "host/gtk/host.h"
@@ -20,11 +22,11 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data
     // A path given relative to the working directory names a folder there.
     GCharPtr folder{
         g_canonicalize_filename(target.folder.empty() ? "." : target.folder.c_str(), nullptr)};
-    if (GCharPtr uri{g_filename_to_uri(folder.get(), nullptr, nullptr)}) {
-        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR, uri.get());
+    const std::string name = target.base_name + ".pdf";
+    GCharPtr file{g_build_filename(folder.get(), name.c_str(), nullptr)};
+    if (GCharPtr uri{g_filename_to_uri(file.get(), nullptr, nullptr)}) {
+        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
     }
-    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME,
-                           target.base_name.c_str());
     gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     webkit_print_operation_set_print_settings(operation, settings.get());
     return FALSE;

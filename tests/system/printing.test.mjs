@@ -18,8 +18,8 @@ const WIDE_COLUMNS = 200;
 const LONG_ROWS = 5000;
 const CALLOUTS = 40;
 
-// Each heading and the last row carry words around their numbers, so that they can be found in
-// a PDF's text even where tiny type gets spaces between its letters.
+// Each heading carries words around its number and the last row one word, so that they can be
+// found in a PDF's text even where tiny type gets spaces between its letters.
 const wideHeading = (n) => `Sütun ${n} adı`;
 const WIDE = manifestDocument({
   title: "Geniş tablo",
@@ -30,7 +30,7 @@ const WIDE = manifestDocument({
       title: "İki yüz sütun",
       columns: Array.from({ length: WIDE_COLUMNS }, (_, c) => wideHeading(c + 1)),
       rows: Array.from({ length: 40 }, (_, r) =>
-        Array.from({ length: WIDE_COLUMNS }, (_, c) => (r === 39 && c === 0 ? "Son satır burada" : `${r + 1}x${c + 1}`)),
+        Array.from({ length: WIDE_COLUMNS }, (_, c) => (r === 39 && c === 0 ? "SonSatır" : `${r + 1}x${c + 1}`)),
       ),
     },
   ],
@@ -204,16 +204,16 @@ async function whiteness(pdf, page) {
 }
 
 test("a 200-column table prints every column heading and its last row on the page", async () => {
-  const pdf = path.join(dir, "genis.pdf");
+  const pdf = path.join(dir, "genis-baski.pdf");
   const line = await printDocument(docs["genis.mvd"], pdf);
-  // What the dialog proposed before the test build pointed it elsewhere: the document's folder
-  // and name.
-  assert.equal(line, `print ${new URL(`file://${dir}`).href} genis`);
+  // What the dialog proposed before the test build pointed it elsewhere: the document's name
+  // with ".pdf" in its folder.
+  assert.equal(line, `print ${new URL(`file://${path.join(dir, "genis.pdf")}`).href}`);
   const letters = await pdfLetters(pdf);
   const found = new Set([...letters.matchAll(/Sütun(\d+)adı/g)].map((match) => Number(match[1])));
   const missing = Array.from({ length: WIDE_COLUMNS }, (_, c) => c + 1).filter((n) => !found.has(n));
   assert.deepEqual(missing, []);
-  assert.ok(letters.includes("Sonsatırburada"), "the last row");
+  assert.ok(letters.includes("SonSatır"), "the last row");
   // Forty rows of a table set to fit the width take no more than a page or two.
   const pages = await pdfPages(pdf);
   assert.ok(pages >= 1 && pages <= 2, `${pages} pages`);
@@ -221,7 +221,7 @@ test("a 200-column table prints every column heading and its last row on the pag
   assert.ok(page.edgesWhite, "white to the page's edges");
 });
 
-test("a 5,000-row report prints to its last row, on white pages", async () => {
+test("a 5,000-row report prints to its last row, on white pages", async (t) => {
   const pdf = path.join(dir, "uzun.pdf");
   await printDocument(docs["uzun.mvd"], pdf);
   const pages = await pdfPages(pdf);
@@ -231,7 +231,8 @@ test("a 5,000-row report prints to its last row, on white pages", async () => {
   assert.ok(letters.includes("Sonsatırburada"), "the last row");
   assert.ok(letters.includes("SıraBölgeÜrünAdetTutar"), "the header row");
   const repeated = [...letters.matchAll(/SıraBölgeÜrünAdetTutar/g)].length;
-  test.diagnostic?.(`${pages} pages; the header row printed ${repeated} time(s)`);
+  // The engine does not repeat a table's header row on later pages: say how often it printed.
+  t.diagnostic(`${pages} pages; the header row printed ${repeated} time(s)`);
   for (const page of [1, Math.ceil(pages / 2), pages]) {
     const { share, edgesWhite } = await whiteness(pdf, page);
     assert.ok(edgesWhite, `page ${page} is white to its edges`);

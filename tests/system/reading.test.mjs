@@ -337,9 +337,15 @@ test("the document's context menu offers copy, select all, find and the outline;
     await session.expectLine(1, "menu copy select-all separator find outline");
     assert.deepEqual(await menus(), ["menu select-all separator find outline", "menu copy select-all separator find outline"]);
 
-    // The last entry, "Bul", opens the search bar.
-    await press(window, "Up", "Return");
+    // The last entry but one, "Bul", opens the search bar.
+    await press(window, "Up", "Up", "Return");
     await session.expectLine(0, "find-bar shown");
+    // The last, "Ana hat", shows the outline.
+    const before = (await session.lines()).length;
+    await clickAt(window, paragraph, 3);
+    await driver.wait(async () => (await session.lines()).slice(before).some((line) => line.startsWith("menu ")), 10000, "no menu");
+    await press(window, "Up", "Return");
+    await session.expectLine(before, "outline shown");
   } finally {
     await session.close();
   }
