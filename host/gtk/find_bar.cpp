@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "host/core/find_text.h"
+#include "host/gtk/find_position.h"
 #include "host/gtk/host.h"
 
 namespace tavrok {
@@ -30,10 +31,13 @@ void search(Host& host) {
         show_count(host, "");
         return;
     }
-    webkit_find_controller_search(find_controller(host), find.searched.c_str(), FIND_OPTIONS,
-                                  MAX_FIND_MATCHES);
+    // Counting clears the highlight of the matches, so it comes first and the search, which
+    // highlights every match, after it.
+    find.matches = 0;
     webkit_find_controller_count_matches(find_controller(host), find.searched.c_str(), FIND_OPTIONS,
                                          MAX_FIND_MATCHES);
+    webkit_find_controller_search(find_controller(host), find.searched.c_str(), FIND_OPTIONS,
+                                  MAX_FIND_MATCHES);
 }
 
 // Answers that arrive after the bar was closed or emptied belong to a search that is over.
@@ -42,8 +46,23 @@ bool searching(const Host& host) {
 }
 
 void on_counted_matches(WebKitFindController*, guint count, gpointer data) {
-    const Host& host = *static_cast<const Host*>(data);
-    if (searching(host)) show_count(host, match_count_text(count));
+    Host& host = *static_cast<Host*>(data);
+    if (!searching(host)) return;
+    host.find_bar.matches = count;
+    show_count(host, match_count_text(count));
+}
+
+// Each match the controller moves to is placed among the counted ones.
+void on_found_text(WebKitFindController*, guint, gpointer data) {
+    Host& host = *static_cast<Host*>(data);
+    if (!searching(host)) return;
+    locate_current_match(host, host.find_bar.searched,
+                         [&host, sought = host.find_bar.searched](unsigned place) {
+                             const FindBar& find = host.find_bar;
+                             if (!searching(host) || find.searched != sought || find.matches == 0)
+                                 return;
+                             show_count(host, match_position_text(place, find.matches));
+                         });
 }
 
 void on_failed_to_find(WebKitFindController*, gpointer data) {
@@ -92,12 +111,30 @@ void on_previous(GtkWidget*, gpointer data) {
     step(*static_cast<Host*>(data), false);
 }
 
-GtkWidget* step_button(const char* icon, const char* tooltip, GCallback clicked, Host& host) {
+// A screen reader reads the name; the icon alone would give it the icon's English name.
+void name_for_screen_reader(GtkWidget* widget, std::string_view name) {
+    atk_object_set_name(gtk_widget_get_accessible(widget), std::string(name).c_str());
+}
+
+GtkWidget* bar_button(const char* icon, std::string_view name, GCallback clicked, Host& host) {
     GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
-    gtk_widget_set_tooltip_text(button, tooltip);
+    gtk_widget_set_tooltip_text(button, std::string(name).c_str());
+    name_for_screen_reader(button, name);
     gtk_widget_set_focus_on_click(button, FALSE);
     g_signal_connect(button, "clicked", clicked, &host);
     return button;
+}
+
+void on_close(GtkWidget*, gpointer data) {
+    close_find_bar(*static_cast<Host*>(data));
+}
+
+// The count describes the entry, so that it is read with it.
+void tie_count_to_entry(const FindBar& find) {
+    AtkObject* entry = gtk_widget_get_accessible(find.entry);
+    AtkObject* count = gtk_widget_get_accessible(find.count);
+    atk_object_add_relationship(entry, ATK_RELATION_DESCRIBED_BY, count);
+    atk_object_add_relationship(count, ATK_RELATION_DESCRIPTION_FOR, entry);
 }
 
 }  // namespace
@@ -107,21 +144,25 @@ void add_view_with_find_bar(Host& host) {
     find.entry = gtk_search_entry_new();
     gtk_entry_set_placeholder_text(GTK_ENTRY(find.entry),
                                    std::string(FIND_PLACEHOLDER_TEXT).c_str());
+    name_for_screen_reader(find.entry, FIND_ENTRY_NAME);
     gtk_entry_set_width_chars(GTK_ENTRY(find.entry), 30);
     // A file dropped on the entry is a document to open, not text to search for.
     gtk_drag_dest_unset(find.entry);
     find.count = gtk_label_new("");
+    tie_count_to_entry(find);
 
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     gtk_container_add(GTK_CONTAINER(row), find.entry);
+    gtk_container_add(GTK_CONTAINER(row), bar_button("go-up-symbolic", PREVIOUS_MATCH_NAME,
+                                                     G_CALLBACK(on_previous), host));
     gtk_container_add(GTK_CONTAINER(row),
-                      step_button("go-up-symbolic", "Önceki", G_CALLBACK(on_previous), host));
-    gtk_container_add(GTK_CONTAINER(row),
-                      step_button("go-down-symbolic", "Sonraki", G_CALLBACK(on_next), host));
+                      bar_button("go-down-symbolic", NEXT_MATCH_NAME, G_CALLBACK(on_next), host));
     gtk_container_add(GTK_CONTAINER(row), find.count);
+    gtk_container_add(GTK_CONTAINER(row), bar_button("window-close-symbolic", CLOSE_FIND_NAME,
+                                                     G_CALLBACK(on_close), host));
 
+    // The bar's own close button has no name of its own; the one in the row has.
     find.bar = gtk_search_bar_new();
-    gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(find.bar), TRUE);
     gtk_container_add(GTK_CONTAINER(find.bar), row);
     gtk_search_bar_connect_entry(GTK_SEARCH_BAR(find.bar), GTK_ENTRY(find.entry));
 
@@ -136,6 +177,7 @@ void add_view_with_find_bar(Host& host) {
     g_signal_connect(find.bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode), &host);
     WebKitFindController* controller = find_controller(host);
     g_signal_connect(controller, "counted-matches", G_CALLBACK(on_counted_matches), &host);
+    g_signal_connect(controller, "found-text", G_CALLBACK(on_found_text), &host);
     g_signal_connect(controller, "failed-to-find-text", G_CALLBACK(on_failed_to_find), &host);
 }
 

@@ -15,6 +15,7 @@ struct FindBar {
     GtkWidget* entry = nullptr;  // GtkSearchEntry
     GtkWidget* count = nullptr;  // GtkLabel: the match count or the not-found text
     std::string searched;        // the text the view's find controller looks for now
+    unsigned matches = 0;        // how many matches of `searched` the controller counted
 };
 
 // Puts the web view into the window, under the search bar.

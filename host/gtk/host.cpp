@@ -6,14 +6,18 @@
 #include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
+#include "host/gtk/announcer.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"
 #include "host/gtk/bridge.h"
 #include "host/gtk/calls.h"
 #include "host/gtk/context_menu.h"
 #include "host/gtk/frame_style.h"
+#include "host/gtk/keyboard_focus.h"
+#include "host/gtk/match_style.h"
 #include "host/gtk/printing.h"
 #include "host/gtk/shortcuts.h"
+#include "host/gtk/toolbar_zoom.h"
 #include "host/gtk/window_drop.h"
 
 namespace tavrok {
@@ -67,6 +71,8 @@ ViewerPorts viewer_ports(Host& host) {
                 close_find_bar(host);
                 show_state(host, state_json);
                 refresh_outline(host);
+                focus_shown_state(host);
+                announce_shown_state(host);
             },
         .print_frame = [&host] { print_frame(host); },
     };
@@ -129,6 +135,7 @@ int run_host(int argc, char** argv) {
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
     install_frame_style(content.get());
+    mark_current_match(content.get());
     allow_automation(host, context.get());
 
     const WindowConfig& main_window = host.config.main_window;
@@ -140,10 +147,13 @@ int run_host(int argc, char** argv) {
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     add_view_with_find_bar(host);
     add_outline_panel(host, content.get());
+    install_announcer(host);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host);
     install_shortcuts(host);
+    install_keyboard_focus(host);
+    keep_toolbar_size(host);
     install_context_menu(host, content.get());
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
