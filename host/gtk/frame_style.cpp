@@ -12,8 +12,8 @@ namespace {
 // The page's own rules come from its author; the reader's win only as important rules, and they
 // name only the rendered page's classes, so the shell page stays as it is.
 
-// The right-to-left languages: by primary tag, by tags that name a right-to-left script, and by
-// the script subtag of a language written in more than one script.
+// The right-to-left languages by their primary tag, and the languages written in more than one
+// script by the tag with their right-to-left one.
 constexpr std::array<std::string_view, 29> RTL_LANGUAGES = {
     "ar", "arc", "azb", "bal", "bqi", "ckb",     "dv",      "fa",      "glk",    "he",
     "iw", "ji",  "khw", "ks",  "lrc", "mzn",     "nqo",     "pnb",     "prs",    "ps",
