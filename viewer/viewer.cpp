@@ -17,6 +17,7 @@ struct Viewer {
     ViewerPorts ports;
     ViewState state;
     bool started = false;  // the start-up open has run for this load of the shell page
+    bool redraw = false;   // the shell page was loaded again and must be given the state
 };
 
 namespace {
@@ -32,9 +33,10 @@ void set_state(Viewer& viewer, ViewState state) {
 
 // The value a call completed with. The host writes its results as UTF-8 JSON; anything else
 // reads as no value, which every caller treats as the wrong kind of result.
-std::optional<JsonDocument> result_of(CallOutcome outcome) {
-    if (!outcome.ok || !is_valid_utf8(outcome.json)) return std::nullopt;
-    return parse_json(std::move(outcome.json));
+Expected<JsonDocument, JsonError> result_of(CallOutcome outcome) {
+    const bool readable = outcome.ok && is_valid_utf8(outcome.json);
+    // The empty text is no JSON value, so an unreadable outcome fails like a malformed one.
+    return parse_json(readable ? std::move(outcome.json) : std::string());
 }
 
 std::optional<std::string> text_result(CallOutcome outcome) {
@@ -137,9 +139,15 @@ const ReadyState* shown_document(const Viewer& viewer) {
     return std::get_if<ReadyState>(&viewer.state);
 }
 
+void redraw_after_reload(Viewer& viewer, std::optional<std::string> error) {
+    if (error) viewer.state = ErrorState{std::move(*error)};
+    viewer.redraw = true;
+}
+
 void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event) {
     if (!viewer) return;
     if (event == "viewer.drawn") {
+        if (std::exchange(viewer->redraw, false)) viewer->ports.show(state_json(viewer->state));
         if (viewer->started) return;
         viewer->started = true;
         start_up_open(viewer);

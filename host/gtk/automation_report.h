@@ -9,6 +9,13 @@
 // "outline hidden", "outline " and the outline's entries as "depth:text" joined by " | " when it is
 // read anew, and "outline-current " and the tree path ("0:1:0") of the highlighted entry when it
 // moves.
+//
+// With "--automation-settings=PATH", PATH holds every yes-or-no setting of the running view, one
+// "NAME true" or "NAME false" line each, written anew whenever the shell page has loaded.
+//
+// With "--automation-shell=PATH", every drawing of the shell page appends one line to PATH: the
+// element tree inside "root" as JSON, [{tag, attributes, text (leaves only), children}], as the
+// page holds it. Unlike a WebDriver session, it outlives the page's web process.
 #pragma once
 
 namespace tavrok {

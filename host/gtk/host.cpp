@@ -1,11 +1,11 @@
 #include "host/gtk/host.h"
 
-#include <cstdio>
 #include <string>
 
 #include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
+#include "host/core/call_route.h"
 #include "host/gtk/announcer.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"
@@ -18,16 +18,12 @@
 #include "host/gtk/printing.h"
 #include "host/gtk/shortcuts.h"
 #include "host/gtk/toolbar_zoom.h"
+#include "host/gtk/web_engine.h"
 #include "host/gtk/window_drop.h"
 
 namespace tavrok {
 
 namespace {
-
-void report_startup_failure(std::string_view reason) {
-    std::fprintf(stderr, "Tavrok başlatılamadı: %.*s\n", static_cast<int>(reason.size()),
-                 reason.data());
-}
 
 // GTK does not say why it found no display, so the reason is put together here.
 std::string display_failure_reason() {
@@ -54,8 +50,9 @@ ViewerPorts viewer_ports(Host& host) {
         .call =
             [&host](std::string name, std::string args_json,
                     std::function<void(CallOutcome)> done) {
-                std::optional<JsonDocument> args;
-                if (is_valid_utf8(args_json)) args = parse_json(std::move(args_json));
+                // Text that is not UTF-8 is read as the empty text, which is no JSON value.
+                Expected<JsonDocument, JsonError> args =
+                    parse_json(is_valid_utf8(args_json) ? std::move(args_json) : std::string());
                 if (!args || !is_plain_object(args->root())) {
                     complete_later(std::move(done),
                                    call_failure("the arguments must be a JSON object"));
@@ -78,11 +75,13 @@ ViewerPorts viewer_ports(Host& host) {
     };
 }
 
-// Every load of the shell page gets a viewer of its own, in the idle state.
+// Every load of the shell page gets a viewer of its own, in the idle state, except one that
+// replaces a page whose web process ended.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     Host& host = *static_cast<Host*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
+    if (take_engine_reload(host) && host.viewer) return;
     host.viewer.reset();
     if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
     refresh_outline(host);
@@ -116,7 +115,9 @@ int run_host(int argc, char** argv) {
               .viewer = nullptr,
               .find_bar = {},
               .scroll_zoom = 0,
-              .outline = {}};
+              .outline = {},
+              .engine = {},
+              .exit_status = 0};
     // GTK's own options are not read: the command line carries only document paths.
     g_set_prgname(std::string(host.config.product.package_name).c_str());
     g_set_application_name(std::string(host.config.product.product_name).c_str());
@@ -129,8 +130,11 @@ int run_host(int argc, char** argv) {
         gtk_window_set_default_icon(icon.get());
     }
 
-    // Nothing the page does is kept after the run.
-    GObjectPtr<WebKitWebContext> context{webkit_web_context_new_ephemeral()};
+    if (const auto failure = sandbox_failure()) {
+        report_startup_failure(*failure);
+        return 1;
+    }
+    GObjectPtr<WebKitWebContext> context = make_web_context();
     register_app_scheme(host, context.get());
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
@@ -145,6 +149,7 @@ int run_host(int argc, char** argv) {
     host.view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
+    restrict_view_settings(webkit_web_view_get_settings(host.view));
     add_view_with_find_bar(host);
     add_outline_panel(host, content.get());
     install_announcer(host);
@@ -157,6 +162,7 @@ int run_host(int argc, char** argv) {
     install_context_menu(host, content.get());
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
+    watch_engine(host);
     install_printing(host);
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
@@ -166,7 +172,7 @@ int run_host(int argc, char** argv) {
     gtk_widget_show_all(host.window);
     gtk_main();
     host.viewer.reset();
-    return 0;
+    return host.exit_status;
 }
 
 }  // namespace tavrok

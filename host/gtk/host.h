@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/app_config.h"
+#include "host/gtk/engine_life.h"
 #include "host/gtk/find_bar.h"
 #include "host/gtk/outline_panel.h"
 #include "viewer/viewer.h"
@@ -28,6 +29,8 @@ struct Host {
     FindBar find_bar;
     double scroll_zoom = 0;  // Ctrl+scroll movement not yet turned into a zoom step
     OutlinePanel outline;
+    EngineLife engine;
+    int exit_status = 0;
 };
 
 using CallDone = std::function<void(CallOutcome)>;

@@ -79,6 +79,16 @@ for (const [scheme, { theme, ring }] of Object.entries(SCHEMES)) {
         assert.deepEqual(p.buttonRing, { width: "3px", style: "solid", colour: ring });
       }
       assert.deepEqual(seen[2].frameRing, { position: "fixed", width: "3px", style: "solid", colour: ring });
+
+      // Shift+Tab goes the other way round, past the first button back to the frame.
+      const back = [];
+      for (let step = 0; step < 3; step += 1) {
+        const before = (await place()).active;
+        await press("shift+Tab");
+        await driver.wait(async () => (await place()).active !== before, 10000, `Shift+Tab ${step + 1}`);
+        back.push((await place()).active);
+      }
+      assert.deepEqual(back, ["Yazdır / PDF", ".mvd aç", "frame"]);
     } finally {
       await session.close();
     }
