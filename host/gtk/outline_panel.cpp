@@ -115,7 +115,7 @@ void on_outline_read(GObject* view, GAsyncResult* result, gpointer data) {
     }
     GCharPtr text{jsc_value_to_string(value.get())};
     if (!is_valid_utf8(text.get())) return;
-    std::optional<JsonDocument> entries = parse_json(text.get());
+    auto entries = parse_json(text.get());
     if (!entries || !is_list(entries->root())) return;
     set_outline(answer->host, outline_store(entries->root()).get());
 }
@@ -142,7 +142,7 @@ void on_position(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoi
     if (!jsc_value_is_string(value)) return;
     GCharPtr text{jsc_value_to_string(value)};
     if (!is_valid_utf8(text.get())) return;
-    std::optional<JsonDocument> message = parse_json(text.get());
+    auto message = parse_json(text.get());
     if (!message) return;
     const std::optional<JsonValue> shown = member_of(message->root(), "shown");
     const std::optional<JsonValue> current = member_of(message->root(), "current");
