@@ -14,7 +14,7 @@
 #include "format/text_file.h"
 #include "pipeline/document_findings.h"
 #include "pipeline/process_document.h"
-#include "version.h"
+#include "tavrok_version.h"
 
 namespace tavrok {
 
