@@ -186,6 +186,10 @@ bool shows_document(const Viewer& viewer) {
     return std::holds_alternative<ReadyState>(viewer.state);
 }
 
+const ReadyState* shown_document(const Viewer& viewer) {
+    return std::get_if<ReadyState>(&viewer.state);
+}
+
 void redraw_after_reload(Viewer& viewer, std::optional<std::string> error) {
     if (error) viewer.state = ErrorState{std::move(*error)};
     viewer.redraw = true;

@@ -14,8 +14,10 @@
 #include "host/gtk/bridge.h"
 #include "host/gtk/calls.h"
 #include "host/gtk/context_menu.h"
+#include "host/gtk/frame_style.h"
 #include "host/gtk/keyboard_focus.h"
 #include "host/gtk/match_style.h"
+#include "host/gtk/printing.h"
 #include "host/gtk/shortcuts.h"
 #include "host/gtk/toolbar_zoom.h"
 #include "host/gtk/web_engine.h"
@@ -67,6 +69,7 @@ ViewerPorts viewer_ports(Host& host) {
             [&host](std::string state_json) {
                 close_find_bar(host);
                 show_state(host, state_json);
+                refresh_outline(host);
                 focus_shown_state(host);
                 announce_shown_state(host);
                 // The page now lives in the web process; what the open needed on its way here
@@ -95,6 +98,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     set_opening(host, false);
     watch_file(host, std::string());
     if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
+    refresh_outline(host);
 }
 
 // Only the app's own pages and the frame's document are loaded; a dropped file, a link or a
@@ -114,11 +118,6 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     return TRUE;
 }
 
-// The web view shows its own print dialog for the frame that asked to print.
-gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer) {
-    return FALSE;
-}
-
 }  // namespace
 
 int run_host(int argc, char** argv) {
@@ -130,6 +129,7 @@ int run_host(int argc, char** argv) {
               .viewer = nullptr,
               .find_bar = {},
               .scroll_zoom = 0,
+              .outline = {},
               .engine = {},
               .exit_status = 0,
               .workers = start_workers(),
@@ -158,6 +158,7 @@ int run_host(int argc, char** argv) {
     register_app_scheme(host, context.get());
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
+    install_frame_style(content.get());
     mark_current_match(content.get());
     allow_automation(host, context.get());
 
@@ -170,6 +171,7 @@ int run_host(int argc, char** argv) {
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     restrict_view_settings(webkit_web_view_get_settings(host.view));
     add_view_with_find_bar(host);
+    add_outline_panel(host, content.get());
     install_announcer(host);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
@@ -181,7 +183,7 @@ int run_host(int argc, char** argv) {
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
     watch_engine(host);
-    g_signal_connect(host.view, "print", G_CALLBACK(on_print), nullptr);
+    install_printing(host);
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 

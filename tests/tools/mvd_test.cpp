@@ -1,16 +1,11 @@
 // The mvd tool run as a process on files on disk: its output, its exit status and what it leaves.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +14,9 @@
 
 #include "format/json_value.h"
 #include "format/utf8.h"
+#include "tavrok_version.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "viewer/load_document.h"
 
 namespace tavrok {
@@ -32,14 +30,8 @@ struct Finished {
     std::string err;
 };
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::read_file;
+using test::write_file;
 
 std::string first_line(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -76,42 +68,15 @@ class Mvd : public testing::Test {
         return dir_ / name;
     }
 
-    // Runs mvd with `args`, standard output and error going to files; standard output goes to
-    // `stdout_path` instead when one is given, and standard input comes from `stdin_path`.
+    // Runs mvd with `args`, collecting what it writes; standard output goes to `stdout_path`
+    // instead when one is given, and standard input comes from `stdin_path`.
     Finished run(const std::vector<std::string>& args, const std::string& stdout_path = "",
                  const std::string& stdin_path = "/dev/null") {
-        const fs::path out = stdout_path.empty() ? dir_ / ".stdout" : fs::path(stdout_path);
-        const fs::path err = dir_ / ".stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::vector<std::string> all = {MVD_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        Finished result;
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, MVD_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << MVD_PATH;
-            return result;
-        }
-        int wait_status = 0;
-        ::waitpid(pid, &wait_status, 0);
-        if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
-        result.err = read_file(err);
-        fs::remove(err);
-        if (stdout_path.empty()) {
-            result.out = read_file(out);
-            fs::remove(out);
-        }
-        return result;
+        std::vector<std::string> argv = {MVD_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        test::ProcessResult ran = test::run_process(argv, test::current_environment(),
+                                                    {.input = stdin_path, .output = stdout_path});
+        return {ran.exit_code, std::move(ran.out), std::move(ran.err)};
     }
 
     std::set<std::string> names_in_folder() const {
