@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "host/gtk/announcer.h"
 #include "host/gtk/host.h"
 #include "host/gtk/reading_place.h"
 
@@ -32,6 +33,8 @@ void show_indicator(Host& host, bool shown) {
     if (shown) {
         gtk_widget_show(box);
         gtk_spinner_start(GTK_SPINNER(spinner));
+        // The box's own role is not spoken when it appears; the end is, as the shown document.
+        announce(host, BUSY_TEXT);
     } else {
         gtk_spinner_stop(GTK_SPINNER(spinner));
         gtk_widget_hide(box);

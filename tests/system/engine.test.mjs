@@ -287,11 +287,12 @@ test("a killed web process brings back the idle shell, the shown document or the
   assert.ok(rendered.ok);
   const cases = [
     { args: [], expected: idleTree() },
-    // The file changes after it is shown: the page comes back as it was, not read again.
+    // The file goes after it is shown (a change would be read again by the file watch): the
+    // page comes back as it was, where reading the file again would end in an error.
     {
       args: [shown],
       expected: readyTree({ label: "gosterilen.mvd", title: "Motor belgesi", page: rendered.page }),
-      meanwhile: () => writeFile(shown, manifestDocument({ title: "Sonradan yazılan" })),
+      meanwhile: () => rm(shown),
     },
     { args: [docs["manifestsiz.mvd"]], expected: errorTree(NO_MANIFEST) },
   ];

@@ -76,7 +76,12 @@ function inspect(driver) {
       frameUrl: frame.contentDocument.location.href,
       frameRan: frame.contentWindow.scriptRan === true,
       elements: inFrame.map((e) => e.localName),
-      attributes: inFrame.flatMap((e) => [...e.attributes].map((a) => a.name)),
+      // The host marks the root while the document has the keyboard, for its focus ring.
+      attributes: inFrame.flatMap((e) =>
+        [...e.attributes]
+          .map((a) => a.name)
+          .filter((a) => !(e === frame.contentDocument.documentElement && a === "data-tavrok-keyboard")),
+      ),
     };`);
 }
 

@@ -164,7 +164,11 @@ test("a title with markup shows literally, and the frame runs no script", async 
   const rendered = await mvdRender(docs["isaretli.mvd"]);
   await withLaunch([docs["isaretli.mvd"]], async (driver) => {
     await expectShell(driver, readyTree({ label: "isaretli.mvd", title, page: rendered.page }));
-    assert.equal(await driver.findElement({ css: ".meta" }).getText(), `isaretli.mvd · ${title}`);
+    // The driver's visible-text reading skips a label that may end in an ellipsis, so the text
+    // and the box are read apart.
+    const meta = await driver.findElement({ css: ".meta" });
+    assert.equal(await meta.getAttribute("textContent"), `isaretli.mvd · ${title}`);
+    assert.ok((await meta.getRect()).width > 0);
     assert.equal(
       await driver.executeScript(() => document.querySelectorAll("#root b, #root script").length),
       0,
