@@ -133,6 +133,11 @@ bool shows_document(const Viewer& viewer) {
     return std::holds_alternative<ReadyState>(viewer.state);
 }
 
+std::optional<std::string> shown_document_path(const Viewer& viewer) {
+    if (const auto* ready = std::get_if<ReadyState>(&viewer.state)) return ready->path;
+    return std::nullopt;
+}
+
 void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event) {
     if (!viewer) return;
     if (event == "viewer.drawn") {

@@ -53,6 +53,9 @@ void print_document(const Viewer& viewer);
 // Whether a document is shown, that is whether the state is ready.
 bool shows_document(const Viewer& viewer);
 
+// The path the shown document was opened from; none when no document is shown.
+std::optional<std::string> shown_document_path(const Viewer& viewer);
+
 // Page events, named as the shell page sends them: "viewer.drawn" after its first drawing,
 // "viewer.open" for the Open button, "viewer.print" for the Print button. Others are ignored.
 void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
 #include "host/gtk/app_scheme.h"
@@ -10,7 +11,9 @@
 #include "host/gtk/bridge.h"
 #include "host/gtk/calls.h"
 #include "host/gtk/context_menu.h"
-#include "format/owned.h"
+#include "host/gtk/desktop_style.h"
+#include "host/gtk/quit_signals.h"
+#include "host/gtk/recent_documents.h"
 #include "host/gtk/shortcuts.h"
 #include "host/gtk/window_drop.h"
 
@@ -64,6 +67,10 @@ ViewerPorts viewer_ports(Host& host) {
             [&host](std::string state_json) {
                 close_find_bar(host);
                 show_state(host, state_json);
+                if (!host.viewer) return;
+                if (std::optional<std::string> path = shown_document_path(*host.viewer)) {
+                    remember_recent_document(*path);
+                }
             },
         .print_frame = [&host] { print_frame(host); },
     };
@@ -100,6 +107,46 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer) {
     return FALSE;
 }
 
+// The window is gone; the application ends with it.
+void on_window_destroyed(GtkWidget*, gpointer data) {
+    static_cast<Host*>(data)->window = nullptr;
+}
+
+// What the application's activation needs besides the host: the web context and the content
+// manager, made before the application runs.
+struct Launch {
+    Host& host;
+    WebKitWebContext* context;
+    WebKitUserContentManager* content;
+};
+
+// Makes the one window with its web view and loads the shell page into it.
+void on_activate(GtkApplication* application, gpointer data) {
+    Launch& launch = *static_cast<Launch*>(data);
+    Host& host = launch.host;
+    const WindowConfig& main_window = host.config.main_window;
+    host.window = gtk_application_window_new(application);
+    gtk_window_set_title(GTK_WINDOW(host.window), std::string(main_window.title).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(host.window), main_window.width, main_window.height);
+    host.view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", launch.context, "user-content-manager", launch.content,
+        "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
+    add_view_with_find_bar(host);
+    // A dropped file would otherwise replace the shell page.
+    gtk_drag_dest_unset(GTK_WIDGET(host.view));
+    accept_document_drops(host);
+    install_shortcuts(host);
+    install_context_menu(host, launch.content);
+    g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
+    g_signal_connect(host.view, "print", G_CALLBACK(on_print), nullptr);
+    install_automation(host);
+    g_signal_connect(host.window, "destroy", G_CALLBACK(on_window_destroyed), &host);
+
+    std::string page = std::string(APP_ORIGIN) + "/" + std::string(main_window.page);
+    webkit_web_view_load_uri(host.view, page.c_str());
+    gtk_widget_show_all(host.window);
+}
 
 }  // namespace
 
@@ -119,6 +166,7 @@ int run_host(int argc, char** argv) {
         report_startup_failure(display_failure_reason());
         return 1;
     }
+    follow_desktop_style();
     host.automation = wants_automation(host);
     if (GObjectPtr<GdkPixbuf> icon = window_icon(window_icon_png())) {
         gtk_window_set_default_icon(icon.get());
@@ -131,31 +179,18 @@ int run_host(int argc, char** argv) {
     install_bridge(host, content.get());
     allow_automation(host, context.get());
 
-    const WindowConfig& main_window = host.config.main_window;
-    host.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(host.window), std::string(main_window.title).c_str());
-    gtk_window_set_default_size(GTK_WINDOW(host.window), main_window.width, main_window.height);
-    host.view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
-        "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
-    add_view_with_find_bar(host);
-    // A dropped file would otherwise replace the shell page.
-    gtk_drag_dest_unset(GTK_WIDGET(host.view));
-    accept_document_drops(host);
-    install_shortcuts(host);
-    install_context_menu(host, content.get());
-    g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
-    g_signal_connect(host.view, "print", G_CALLBACK(on_print), nullptr);
-    install_automation(host);
-    g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-
-    std::string page = std::string(APP_ORIGIN) + "/" + std::string(main_window.page);
-    webkit_web_view_load_uri(host.view, page.c_str());
-    gtk_widget_show_all(host.window);
-    gtk_main();
+    // Named as its desktop entry, so that the desktop matches the window to it; every launch
+    // keeps a window of its own.
+    GObjectPtr<GtkApplication> application{gtk_application_new(
+        std::string(host.config.product.identifier).c_str(), G_APPLICATION_NON_UNIQUE)};
+    Launch launch{.host = host, .context = context.get(), .content = content.get()};
+    g_signal_connect(application.get(), "activate", G_CALLBACK(on_activate), &launch);
+    const QuitSignals quit_signals = quit_on_signals(host);
+    // The host reads the document paths from the command line itself: GApplication gets none of
+    // it, so that it neither parses nor rejects anything there.
+    const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
     host.viewer.reset();
-    return 0;
+    return status;
 }
 
 }  // namespace tavrok
