@@ -1,7 +1,9 @@
 // A library that scripts/bench preloads into a viewer program to time its launch from outside,
 // the same way for `tavrok` and for the bare window, without a line of either program knowing.
 //
-// It takes over gtk_main: before the real loop starts it finds the window's web view and, when
+// It takes over the main loop, gtk_main for a plain GTK program and g_application_run for an
+// application, whose window appears when it is activated: once the window is there it finds its
+// web view and, when
 // the first page has loaded, asks the page (after its next painted frame) whether the shell is
 // drawn, then waits for a document frame to load and paint. Each milestone goes to standard
 // error as "launch-milestone NAME MILLISECONDS", counted from TAVROK_PROBE_START (nanoseconds of
@@ -53,6 +55,15 @@ long long now_ns() {
     return static_cast<long long>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+// Ends the loop the program runs: an application's, or the plain GTK one.
+void end_run() {
+    if (GApplication* application = g_application_get_default()) {
+        g_application_quit(application);
+    } else {
+        gtk_main_quit();
+    }
+}
+
 void report(const Probe& probe, const char* milestone) {
     std::fprintf(stderr, "launch-milestone %s %.1f\n", milestone,
                  static_cast<double>(now_ns() - probe.start_ns) / 1e6);
@@ -73,7 +84,7 @@ bool finished(GObject* view, GAsyncResult* result) {
     if (value == nullptr) {
         std::fprintf(stderr, "launch-probe: %s\n", error->message);
         g_error_free(error);
-        gtk_main_quit();
+        end_run();
         return false;
     }
     g_object_unref(value);
@@ -83,7 +94,7 @@ bool finished(GObject* view, GAsyncResult* result) {
 void on_frame_shown(GObject* view, GAsyncResult* result, gpointer data) {
     if (!finished(view, result)) return;
     report(*static_cast<Probe*>(data), "frame");
-    gtk_main_quit();
+    end_run();
 }
 
 void on_idle_drawn(GObject* view, GAsyncResult* result, gpointer data) {
@@ -91,7 +102,7 @@ void on_idle_drawn(GObject* view, GAsyncResult* result, gpointer data) {
     Probe* probe = static_cast<Probe*>(data);
     report(*probe, "idle");
     if (!probe->until_frame) {
-        gtk_main_quit();
+        end_run();
         return;
     }
     run_script(WEBKIT_WEB_VIEW(view), FRAME_SHOWN, on_frame_shown, probe);
@@ -127,21 +138,41 @@ WebKitWebView* find_web_view() {
     return view;
 }
 
-}  // namespace
-
-extern "C" void gtk_main() {
-    using MainLoop = void (*)();
-    const auto real = reinterpret_cast<MainLoop>(dlsym(RTLD_NEXT, "gtk_main"));
+Probe* new_probe() {
     // Lives as long as the process: the callbacks may run until its very end.
     auto* probe = new Probe;
     const char* start = std::getenv("TAVROK_PROBE_START");
     const char* until = std::getenv("TAVROK_PROBE_UNTIL");
     probe->start_ns = start != nullptr ? std::atoll(start) : now_ns();
     probe->until_frame = until != nullptr && std::string_view(until) == "frame";
+    return probe;
+}
+
+void watch_web_view(Probe* probe) {
     if (WebKitWebView* view = find_web_view()) {
         g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), probe);
     } else {
         std::fprintf(stderr, "launch-probe: no web view in any window\n");
     }
+}
+
+void on_activated(GApplication*, gpointer probe) {
+    watch_web_view(static_cast<Probe*>(probe));
+}
+
+}  // namespace
+
+extern "C" void gtk_main() {
+    using MainLoop = void (*)();
+    const auto real = reinterpret_cast<MainLoop>(dlsym(RTLD_NEXT, "gtk_main"));
+    watch_web_view(new_probe());
     real();
+}
+
+extern "C" int g_application_run(GApplication* application, int argc, char** argv) {
+    using Run = int (*)(GApplication*, int, char**);
+    const auto real = reinterpret_cast<Run>(dlsym(RTLD_NEXT, "g_application_run"));
+    // After the program's own handler, which makes the window.
+    g_signal_connect_after(application, "activate", G_CALLBACK(on_activated), new_probe());
+    return real(application, argc, argv);
 }
