@@ -12,6 +12,7 @@
 #include "host/gtk/calls.h"
 #include "host/gtk/context_menu.h"
 #include "host/gtk/desktop_style.h"
+#include "host/gtk/helper_processes.h"
 #include "host/gtk/quit_signals.h"
 #include "host/gtk/recent_documents.h"
 #include "host/gtk/shortcuts.h"
@@ -190,6 +191,10 @@ int run_host(int argc, char** argv) {
     // it, so that it neither parses nor rejects anything there.
     const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
     host.viewer.reset();
+    application.reset();
+    content.reset();
+    context.reset();
+    wait_for_helper_processes();
     return status;
 }
 
