@@ -8,15 +8,40 @@
 
 namespace tavrok {
 
-DocumentOutcome process_document(std::string text) {
+namespace {
+
+// Extraction, validation and rendering, with the rendering step left to `render`, which gives
+// the page (or its end) or the failure.
+template <class Render>
+DocumentOutcome run_pipeline(std::string text, Render render) {
     const std::size_t size = text.size();
     std::optional<JsonDocument> extracted = extract_manifest(std::move(text));
     if (!extracted || !is_present(extracted->root())) return NoManifest{};
     ValidationResult validation = validate_manifest(extracted->root());
     if (!validation.ok) return ManifestRejected{std::move(validation.issues)};
-    Expected<std::string, RenderFailure> page = render_document(validation.manifest, size);
+    Expected<std::string, RenderFailure> page = render(validation.manifest, size);
     if (!page) return std::move(page).error();
     return RenderedDocument{std::move(*extracted), std::move(page).value()};
+}
+
+}  // namespace
+
+DocumentOutcome process_document(std::string text) {
+    return run_pipeline(std::move(text), [](const JsonValue& manifest, std::size_t size) {
+        return render_document(manifest, size);
+    });
+}
+
+DocumentOutcome process_document(std::string text, const PageDrain& drain) {
+    return run_pipeline(
+        std::move(text),
+        [&drain](const JsonValue& manifest, std::size_t) -> Expected<std::string, RenderFailure> {
+            std::string end;
+            if (auto failed = render_document_into(end, manifest, drain)) {
+                return unexpected(std::move(*failed));
+            }
+            return end;
+        });
 }
 
 std::string issues_message(const std::vector<ManifestIssue>& issues) {

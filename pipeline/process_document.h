@@ -10,6 +10,7 @@
 
 #include "format/json_value.h"
 #include "format/validate_manifest.h"
+#include "render/render_block.h"
 #include "render/render_failure.h"
 
 namespace tavrok {
@@ -36,6 +37,9 @@ struct RenderedDocument {
 using DocumentOutcome = std::variant<NoManifest, ManifestRejected, RenderFailure, RenderedDocument>;
 
 DocumentOutcome process_document(std::string text);
+// The same, with the page handed to `drain` in pieces as it is rendered (see
+// render_document_into): a rendered outcome's html then holds only the page's end.
+DocumentOutcome process_document(std::string text, const PageDrain& drain);
 
 // The issues' messages in their order, joined with ISSUE_SEPARATOR; the paths are not shown.
 std::string issues_message(const std::vector<ManifestIssue>& issues);

@@ -21,6 +21,12 @@ struct PathStep {
 struct BlockWriter {
     std::string& out;
     std::vector<PathStep> path;
+    const PageDrain* drain = nullptr;
+
+    // A point between two whole parts of the page, where it may be handed on.
+    void part_done() {
+        if (drain != nullptr && out.size() >= PAGE_PIECE_SIZE) (*drain)(out);
+    }
 
     std::string where(std::size_t steps) const {
         std::string text;
@@ -96,6 +102,7 @@ std::optional<RenderFailure> BlockWriter::kpis(const JsonValue& block) {
                 out += "</span>";
             }
             out += "</span></div>";
+            part_done();
             ++index;
         }
     }
@@ -137,6 +144,7 @@ std::optional<RenderFailure> BlockWriter::table(const JsonValue& block) {
                 out += "</td>";
             }
             out += "</tr>";
+            part_done();
             ++index;
         }
     }
@@ -177,6 +185,7 @@ std::optional<RenderFailure> BlockWriter::section(const JsonValue& block, std::s
             path.push_back({"blocks", index});
             if (auto failed = this->block(nested, depth)) return failed;
             path.pop_back();
+            part_done();
             ++index;
         }
     }
@@ -220,15 +229,17 @@ Expected<std::string, RenderFailure> render_block(const JsonValue& block) {
     return out;
 }
 
-std::optional<RenderFailure> append_blocks(std::string& out, const JsonValue& manifest) {
+std::optional<RenderFailure> append_blocks(std::string& out, const JsonValue& manifest,
+                                           const PageDrain* drain) {
     const std::optional<JsonValue> blocks = member_of(manifest, "blocks");
     if (!blocks || !is_list(*blocks)) return std::nullopt;
-    BlockWriter writer{out, {}};
+    BlockWriter writer{out, {}, drain};
     std::size_t index = 0;
     for (const JsonValue& block : items_of(*blocks)) {
         if (index != 0) out += '\n';
         writer.path.assign(1, PathStep{"blocks", index});
         if (auto failed = writer.block(block, 0)) return failed;
+        writer.part_done();
         ++index;
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,13 @@ namespace tavrok {
 // Sections nested deeper than this fail to render instead of exhausting the stack.
 inline constexpr std::size_t MAX_SECTION_DEPTH = 1000;
 
+// Takes the page's bytes so far out of the buffer while a page is rendered (see
+// render_document_into), so that a large page is never held whole.
+using PageDrain = std::function<void(std::string& page)>;
+
+// How many bytes a page buffer collects before they go to its drain.
+inline constexpr std::size_t PAGE_PIECE_SIZE = std::size_t{1} << 20;
+
 // The fragment of one block, which may be a value of any kind (entries of a section's blocks
 // are not validated).
 Expected<std::string, RenderFailure> render_block(const JsonValue& block);
@@ -22,6 +30,9 @@ Expected<std::string, RenderFailure> render_block(const JsonValue& block);
 Expected<std::string, RenderFailure> render_blocks(const JsonValue& manifest);
 
 // render_blocks appended to `out`. On failure `out` holds partial output that the caller drops.
-std::optional<RenderFailure> append_blocks(std::string& out, const JsonValue& manifest);
+// With a drain, `out` goes to it whenever it holds PAGE_PIECE_SIZE bytes or more after a block,
+// a table row or a KPI item, so that no character is ever split between two pieces.
+std::optional<RenderFailure> append_blocks(std::string& out, const JsonValue& manifest,
+                                           const PageDrain* drain = nullptr);
 
 }  // namespace tavrok

@@ -69,14 +69,13 @@ JsonValue member(const JsonValue& manifest, std::string_view name) {
 
 }  // namespace
 
-Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
-                                                     std::size_t size_hint) {
+namespace {
+
+std::optional<RenderFailure> append_page(std::string& page, const JsonValue& manifest,
+                                         const PageDrain* drain) {
     const JsonValue title = member(manifest, "title");
     const JsonValue subtitle = member(manifest, "subtitle");
 
-    std::string page;
-    // Pages run to about 1.4 times their document; a larger guess avoids copying a large page.
-    page.reserve(size_hint + size_hint / 2 + document_stylesheet.size() + 512);
     // Validation guarantees texts for lang, mode and title; any other value would be written as
     // its text.
     page += PAGE_OPENING;
@@ -99,10 +98,27 @@ Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
         page += "</p>";
     }
     page += "\n</header>\n";
-    if (auto failed = append_blocks(page, manifest)) return unexpected(std::move(*failed));
-    if (subtitle_fails) return unexpected(RenderFailure{"subtitle metin olmalı."});
+    if (auto failed = append_blocks(page, manifest, drain)) return failed;
+    if (subtitle_fails) return RenderFailure{"subtitle metin olmalı."};
     page += PAGE_CLOSING;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
+                                                     std::size_t size_hint) {
+    std::string page;
+    // Pages run to about 1.4 times their document; a larger guess avoids copying a large page.
+    page.reserve(size_hint + size_hint / 2 + document_stylesheet.size() + 512);
+    if (auto failed = append_page(page, manifest, nullptr)) return unexpected(std::move(*failed));
     return page;
+}
+
+std::optional<RenderFailure> render_document_into(std::string& page, const JsonValue& manifest,
+                                                  const PageDrain& drain) {
+    page.reserve(PAGE_PIECE_SIZE + PAGE_PIECE_SIZE / 4);
+    return append_page(page, manifest, &drain);
 }
 
 }  // namespace tavrok

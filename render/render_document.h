@@ -8,6 +8,7 @@
 
 #include "format/expected.h"
 #include "format/json_value.h"
+#include "render/render_block.h"
 #include "render/render_failure.h"
 
 namespace tavrok {
@@ -19,5 +20,11 @@ extern const std::string_view document_stylesheet;
 // document the manifest came from, lets the page be built without growing its buffer.
 Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
                                                      std::size_t size_hint = 0);
+
+// The same page written into `page` and handed to `drain` in pieces as it is rendered (see
+// append_blocks); what is left in `page` afterwards is its end. On failure the pieces handed on
+// are a partial page that the receiver drops.
+std::optional<RenderFailure> render_document_into(std::string& page, const JsonValue& manifest,
+                                                  const PageDrain& drain);
 
 }  // namespace tavrok

@@ -1,7 +1,5 @@
 #include "host/core/app_config.h"
 
-#include "host/core/security_policy.h"
-
 namespace tavrok {
 
 AppConfig app_config() {
@@ -12,7 +10,6 @@ AppConfig app_config() {
                         .width = 960,
                         .height = 720,
                         .page = "index.html"},
-        .security_policy = PAGE_SECURITY_POLICY,
         .script_hash_source = page_script_hash_source(),
         .grant = ACCESS_GRANT,
         .assets = packaged_assets(),

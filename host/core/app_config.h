@@ -21,7 +21,6 @@ struct WindowConfig {
 struct AppConfig {
     const ProductInfo& product;
     WindowConfig main_window;
-    std::string_view security_policy;
     std::string_view script_hash_source;
     const AccessGrant& grant;
     std::span<const PackagedAsset> assets;

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "tavrok_version.h"
+
 namespace tavrok {
 
 struct ProductInfo {
@@ -18,7 +20,7 @@ struct ProductInfo {
 
 inline constexpr ProductInfo PRODUCT_INFO{
     .product_name = "Tavrok",
-    .version = "0.1.0",
+    .version = TAVROK_VERSION,
     .identifier = "org.movra.Tavrok",
     .description = "Tavrok — Movra Document viewer",
     .authors = "Movra",

@@ -6,6 +6,7 @@
 #include "format/owned.h"
 #include "host/gtk/automation_report.h"
 #include "host/gtk/host.h"
+#include "tavrok_version.h"
 
 namespace tavrok {
 
@@ -20,7 +21,8 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     Owned<WebKitApplicationInfo, webkit_application_info_unref> info{webkit_application_info_new()};
     webkit_application_info_set_name(info.get(),
                                      std::string(host.config.product.product_name).c_str());
-    webkit_application_info_set_version(info.get(), 0, 1, 0);
+    webkit_application_info_set_version(info.get(), TAVROK_VERSION_MAJOR, TAVROK_VERSION_MINOR,
+                                        TAVROK_VERSION_PATCH);
     webkit_automation_session_set_application_info(session, info.get());
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), &host);
 }

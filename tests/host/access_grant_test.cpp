@@ -7,6 +7,7 @@
 #include "host/core/app_origin.h"
 #include "host/core/call_route.h"
 #include "host/core/url_pattern.h"
+#include "tavrok_version.h"
 
 namespace tavrok {
 namespace {
@@ -141,7 +142,7 @@ TEST(AppInfo, NamesTheProductAndItsVersion) {
     std::optional<JsonDocument> info = parse_json(app_info_json(PRODUCT_INFO));
     ASSERT_TRUE(info);
     EXPECT_EQ(text_of(*member_of(info->root(), "name")), "Tavrok");
-    EXPECT_EQ(text_of(*member_of(info->root(), "version")), "0.1.0");
+    EXPECT_EQ(text_of(*member_of(info->root(), "version")), TAVROK_VERSION);
     EXPECT_EQ(text_of(*member_of(info->root(), "description")), "Tavrok — Movra Document viewer");
     EXPECT_EQ(text_of(*member_of(info->root(), "package_name")), "tavrok");
 }

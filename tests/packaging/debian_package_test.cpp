@@ -14,6 +14,7 @@
 #include "desktop_session.h"
 #include "layout.h"
 #include "process.h"
+#include "tavrok_version.h"
 
 namespace tavrok::test {
 namespace {

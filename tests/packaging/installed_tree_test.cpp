@@ -15,6 +15,7 @@
 
 #include "layout.h"
 #include "process.h"
+#include "tavrok_version.h"
 
 namespace tavrok::test {
 namespace {

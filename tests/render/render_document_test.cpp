@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tavrok {
 namespace {
@@ -189,6 +191,76 @@ INSTANTIATE_TEST_SUITE_P(
                     DocumentFailureCase{
                         manifest(R"(,"subtitle":5)", R"([{"type":"kpis","items":[null]}])"),
                         "blocks[0].items[0]: KPI öğesi null olamaz."}));
+
+// Blocks whose page is several pieces long: a table of `rows` rows, KPIs and a section of
+// callouts, each part a few hundred bytes.
+std::string long_blocks(std::size_t rows) {
+    std::string table = R"({"type":"table","columns":["a","b"],"rows":[)";
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (r != 0) table += ',';
+        table += R"(["<\u00e7ell> & \"x\"",)" + std::to_string(r) + "]";
+    }
+    table += "]}";
+    std::string kpis = R"({"type":"kpis","items":[)";
+    std::string callouts = R"({"type":"section","blocks":[)";
+    for (std::size_t k = 0; k < rows / 4; ++k) {
+        if (k != 0) kpis += ',';
+        if (k != 0) callouts += ',';
+        kpis += R"({"value":)" + std::to_string(k) + R"(,"label":"l\ud800"})";
+        callouts += R"({"type":"callout","text":"c)" + std::to_string(k) + R"("})";
+    }
+    return "[" + table + "," + kpis + "]}," + callouts + "]}]";
+}
+
+// The pieces a page is handed on in.
+struct Pieces {
+    std::vector<std::string> taken;
+    std::string end;
+    std::optional<RenderFailure> failure;
+};
+
+Pieces render_in_pieces(const std::string& json) {
+    const JsonDocument doc = parse(json);
+    Pieces pieces;
+    pieces.failure = render_document_into(pieces.end, doc.root(), [&](std::string& page) {
+        pieces.taken.push_back(page);
+        page.clear();
+    });
+    return pieces;
+}
+
+TEST(RenderDocumentInto, HandsOnTheWholePageInPiecesCutBetweenParts) {
+    const std::string json = manifest("", long_blocks(40'000));
+    const auto whole = render(json);
+    ASSERT_TRUE(whole.has_value());
+    const Pieces pieces = render_in_pieces(json);
+    ASSERT_FALSE(pieces.failure.has_value());
+    ASSERT_GE(pieces.taken.size(), 3u);
+    std::string joined;
+    for (const std::string& piece : pieces.taken) {
+        EXPECT_GE(piece.size(), PAGE_PIECE_SIZE);
+        // A piece ends where a row, an item or a block ends, never inside a text.
+        const bool at_part_end = piece.ends_with("</tr>") || piece.ends_with("</span></div>") ||
+                                 piece.ends_with("</div>");
+        EXPECT_TRUE(at_part_end) << piece.substr(piece.size() - 40);
+        joined += piece;
+    }
+    joined += pieces.end;
+    EXPECT_EQ(joined, *whole);
+}
+
+TEST(RenderDocumentInto, AFailureAfterPiecesIsTheWholePagesFailure) {
+    std::string blocks = long_blocks(40'000);
+    blocks.insert(blocks.size() - 1, R"(,{"type":"table","rows":[[1],2]})");
+    const std::string json = manifest("", blocks);
+    const auto whole = render(json);
+    ASSERT_FALSE(whole.has_value());
+    const Pieces pieces = render_in_pieces(json);
+    EXPECT_FALSE(pieces.taken.empty());
+    ASSERT_TRUE(pieces.failure.has_value());
+    EXPECT_EQ(pieces.failure->description, whole.error().description);
+    EXPECT_EQ(pieces.failure->description, "blocks[3].rows[1]: Tablo satırı dizi olmalı.");
+}
 
 }  // namespace
 }  // namespace tavrok

@@ -292,6 +292,50 @@ TEST_F(Mvd, AFailedWriteToStandardOutputIsAFailure) {
     EXPECT_EQ(run({"check", path.string()}, "/dev/full").status, 1);
 }
 
+// A table whose page runs to several megabytes, with texts that need escaping and a lone
+// surrogate in every row, followed by `more` blocks.
+std::string long_document(const std::string& more = "") {
+    std::string rows;
+    for (int r = 0; r < 60'000; ++r) {
+        if (r != 0) rows += ',';
+        rows += R"(["<a> & \"b\" \ud800",)" + std::to_string(r) + ",1.5e300]";
+    }
+    return document(manifest_with(
+        "T", R"([{"type":"table","columns":["x"],"rows":[)" + rows + "]}" + more + "]"));
+}
+
+TEST_F(Mvd, RenderWritesALongPageExactlyAsTheViewerShowsIt) {
+    const std::string text = long_document();
+    const std::string expected = viewer_page(text);
+    ASSERT_GT(expected.size(), 4u << 20);
+    const fs::path path = file("doc.mvd", text);
+    const Finished to_stdout = run({"render", path.string()});
+    EXPECT_EQ(to_stdout.status, 0);
+    EXPECT_EQ(to_stdout.err, "");
+    EXPECT_TRUE(to_stdout.out == expected);
+    const fs::path out = file("out.html", "old content");
+    const Finished to_file = run({"render", path.string(), "-o", out.string()});
+    EXPECT_EQ(to_file.status, 0);
+    EXPECT_EQ(to_file.err, "");
+    EXPECT_TRUE(read_file(out) == expected);
+    EXPECT_EQ(names_in_folder(), (std::set<std::string>{"doc.mvd", "out.html"}));
+}
+
+// The failure comes after megabytes of page have been rendered.
+TEST_F(Mvd, RenderOfALongPageThatFailsLateWritesNothing) {
+    const fs::path path = file("doc.mvd", long_document(R"(,{"type":"kpis","items":[null]})"));
+    const Finished to_stdout = run({"render", path.string()});
+    EXPECT_EQ(to_stdout.status, 1);
+    EXPECT_EQ(to_stdout.out, "");
+    EXPECT_EQ(first_line(to_stdout.err), "blocks[1].items[0]: KPI öğesi null olamaz.");
+    const fs::path out = file("out.html", "old content");
+    const Finished to_file = run({"render", path.string(), "-o", out.string()});
+    EXPECT_EQ(to_file.status, 1);
+    EXPECT_EQ(first_line(to_file.err), "blocks[1].items[0]: KPI öğesi null olamaz.");
+    EXPECT_EQ(read_file(out), "old content");
+    EXPECT_EQ(names_in_folder(), (std::set<std::string>{"doc.mvd", "out.html"}));
+}
+
 // The example documents: the three sound ones render, the broken draft is reported.
 TEST_F(Mvd, ChecksAndRendersTheExamples) {
     const std::string examples = TAVROK_SOURCE_DIR "/examples/";

@@ -17,7 +17,9 @@ void print_line(std::FILE* out, const std::string& file, const std::string& text
 std::vector<std::string> findings_of(const std::string& file) {
     Expected<std::string, std::string> text = read_utf8_file(file);
     if (!text) return {std::string(OPEN_FAILED_MESSAGE) + " (" + text.error() + ")"};
-    const DocumentOutcome outcome = process_document(std::move(*text));
+    // Only whether the page renders matters, not the page itself.
+    const DocumentOutcome outcome =
+        process_document(std::move(*text), [](std::string& page) { page.clear(); });
     if (std::holds_alternative<NoManifest>(outcome)) return {std::string(NO_MANIFEST_MESSAGE)};
     if (const auto* failure = std::get_if<RenderFailure>(&outcome)) return {failure->description};
     std::vector<std::string> findings;

@@ -5,6 +5,7 @@
 #include "format/text_file.h"
 #include "format/utf8.h"
 #include "pipeline/process_document.h"
+#include "render/render_document.h"
 #include "replace_file.h"
 
 namespace tavrok {
@@ -28,6 +29,56 @@ void report(std::FILE* err, const DocumentOutcome& outcome) {
 
 constexpr const char* WRITE_FAILED_MESSAGE = "Çıktı yazılamadı.";
 
+// The page goes out in pieces as it is rendered, so that it is never held whole beside the
+// document and its tree; a page that fails to render leaves no trace.
+
+int render_to_file(std::string text, const std::string& output, std::FILE* err) {
+    FileReplacement replacement(output);
+    auto write = [&replacement](std::string& piece) {
+        to_utf8_in_place(piece);
+        replacement.write(piece);
+        piece.clear();
+    };
+    DocumentOutcome outcome = process_document(std::move(text), write);
+    auto* rendered = std::get_if<RenderedDocument>(&outcome);
+    if (rendered == nullptr) {
+        report(err, outcome);
+        return 1;
+    }
+    write(rendered->html);
+    if (auto failed = replacement.commit()) {
+        std::fprintf(err, "%s\n%s: %s\n", WRITE_FAILED_MESSAGE, output.c_str(), failed->c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int render_to_stream(std::string text, std::FILE* out, std::FILE* err) {
+    // Nothing written to a stream can be taken back, so the document is first rendered without
+    // writing anything, to learn whether it renders at all.
+    DocumentOutcome outcome =
+        process_document(std::move(text), [](std::string& piece) { piece.clear(); });
+    auto* rendered = std::get_if<RenderedDocument>(&outcome);
+    if (rendered == nullptr) {
+        report(err, outcome);
+        return 1;
+    }
+    bool written = true;
+    auto write = [&](std::string& piece) {
+        to_utf8_in_place(piece);
+        written = written && std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
+        piece.clear();
+    };
+    std::string page;
+    const bool rendered_again = !render_document_into(page, rendered->manifest.root(), write);
+    write(page);
+    if (!rendered_again || !written || std::fflush(out) != 0) {
+        std::fprintf(err, "%s\n", WRITE_FAILED_MESSAGE);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int render_file(const std::string& file, const std::optional<std::string>& output, std::FILE* out,
@@ -38,27 +89,8 @@ int render_file(const std::string& file, const std::optional<std::string>& outpu
                      text.error().c_str());
         return 1;
     }
-    DocumentOutcome outcome = process_document(std::move(*text));
-    auto* rendered = std::get_if<RenderedDocument>(&outcome);
-    if (rendered == nullptr) {
-        report(err, outcome);
-        return 1;
-    }
-    std::string& page = rendered->html;
-    to_utf8_in_place(page);
-    if (output) {
-        if (auto failed = replace_file(*output, page)) {
-            std::fprintf(err, "%s\n%s: %s\n", WRITE_FAILED_MESSAGE, output->c_str(),
-                         failed->c_str());
-            return 1;
-        }
-        return 0;
-    }
-    if (std::fwrite(page.data(), 1, page.size(), out) != page.size() || std::fflush(out) != 0) {
-        std::fprintf(err, "%s\n", WRITE_FAILED_MESSAGE);
-        return 1;
-    }
-    return 0;
+    if (output) return render_to_file(std::move(*text), *output, err);
+    return render_to_stream(std::move(*text), out, err);
 }
 
 }  // namespace tavrok

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace tavrok {
 
@@ -66,27 +67,35 @@ int name_file(int fd, std::string& temporary) {
 
 }  // namespace
 
-std::optional<std::string> replace_file(const std::string& path, std::string_view content) {
-    const std::filesystem::path target(path);
+FileReplacement::FileReplacement(std::string path) : path_(std::move(path)) {
+    const std::filesystem::path target(path_);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     // In the same folder, so that the rename stays on one file system and is atomic.
-    std::string temporary;
-    bool unnamed = false;
-    const int fd =
-        open_new_file(folder, (folder / ("." + target.filename().string() + ".XXXXXX")).string(),
-                      temporary, unnamed);
-    if (fd < 0) return reason(errno);
+    fd_ = open_new_file(folder, (folder / ("." + target.filename().string() + ".XXXXXX")).string(),
+                        temporary_, unnamed_);
+    if (fd_ < 0) error_ = errno;
+}
 
-    int error = 0;
-    if (!write_all(fd, content) || ::fchmod(fd, mode_for(path)) != 0 || ::fsync(fd) != 0) {
-        error = errno;
-    }
-    const bool named = !unnamed || (error == 0 && (error = name_file(fd, temporary)) == 0);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+FileReplacement::~FileReplacement() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    if (!unnamed_) ::unlink(temporary_.c_str());
+}
+
+void FileReplacement::write(std::string_view piece) {
+    if (error_ == 0 && !write_all(fd_, piece)) error_ = errno;
+}
+
+std::optional<std::string> FileReplacement::commit() {
+    if (fd_ < 0) return reason(error_);
+    int error = error_;
+    if (error == 0 && (::fchmod(fd_, mode_for(path_)) != 0 || ::fsync(fd_) != 0)) error = errno;
+    const bool named = !unnamed_ || (error == 0 && (error = name_file(fd_, temporary_)) == 0);
+    if (::close(std::exchange(fd_, -1)) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) error = errno;
     if (error != 0) {
-        if (named) ::unlink(temporary.c_str());
+        if (named) ::unlink(temporary_.c_str());
         return reason(error);
     }
     return std::nullopt;

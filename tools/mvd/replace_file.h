@@ -7,8 +7,27 @@
 
 namespace tavrok {
 
-// Writes `content` to a new file beside `path` and renames it onto `path`. On failure `path` is
-// neither created nor changed, no temporary file is left, and the system's reason is returned.
-std::optional<std::string> replace_file(const std::string& path, std::string_view content);
+// A file's new content, written in pieces to a new file beside it and put in its place only when
+// complete. Until `commit` succeeds, the file is neither created nor changed; a replacement that
+// is dropped, fails or is never committed leaves no temporary file behind.
+class FileReplacement {
+  public:
+    explicit FileReplacement(std::string path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Appends to the new content; after a failure further pieces are ignored.
+    void write(std::string_view piece);
+    // Puts the new content in place, or gives the system's reason for the first failure.
+    std::optional<std::string> commit();
+
+  private:
+    std::string path_;
+    std::string temporary_;  // the new file's name once it has one
+    int fd_ = -1;
+    bool unnamed_ = false;
+    int error_ = 0;  // the first failure's errno
+};
 
 }  // namespace tavrok
