@@ -12,6 +12,7 @@
 #include "host/gtk/calls.h"
 #include "host/gtk/context_menu.h"
 #include "host/gtk/desktop_style.h"
+#include "host/gtk/frame_find.h"
 #include "host/gtk/helper_processes.h"
 #include "host/gtk/quit_signals.h"
 #include "host/gtk/recent_documents.h"
@@ -178,6 +179,7 @@ int run_host(int argc, char** argv) {
     register_app_scheme(host, context.get());
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
+    install_frame_find(content.get());
     allow_automation(host, context.get());
 
     // Named as its desktop entry, so that the desktop matches the window to it; every launch
