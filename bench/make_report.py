@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes bench/README.md from the results of one scripts/bench run.
 
-Inputs: Google Benchmark's JSON output; the `mvd render` runs as lines "SECONDS KILOBYTES";
+Inputs: Google Benchmark's JSON output; the `mvd render` runs as lines "SECONDS KILOBYTES", and
+the one run of the 512 MB document as a line "BYTES SECONDS KILOBYTES";
 the viewer launches as lines "PROGRAM MILESTONE MILLISECONDS". Every ratio in the report is
 taken from these numbers of the same run.
 """
@@ -83,6 +84,7 @@ def main():
     parser.add_argument("--bench", required=True)
     parser.add_argument("--sizes", required=True, help='lines "SHAPE BYTES"')
     parser.add_argument("--mvd", required=True, help='lines "SECONDS KILOBYTES"')
+    parser.add_argument("--mvd-huge", required=True, help='a line "BYTES SECONDS KILOBYTES"')
     parser.add_argument("--launch", required=True, help='lines "PROGRAM MILESTONE MS"')
     parser.add_argument("--command", required=True)
     parser.add_argument("--out", required=True)
@@ -151,6 +153,16 @@ def main():
         out("|---|---|---|---|")
         out(f"| {large:,} B | {wall:.2f} s | {rss / 2**20:,.1f} MiB | {rss / large:.2f}× |")
         goals.append(("`mvd render` peak RSS / document size", rss / large, 5.0, "<="))
+    with open(args.mvd_huge, encoding="utf-8") as f:
+        huge, seconds, kilobytes = f.read().split()
+    huge, rss = int(huge), int(kilobytes) * 1024
+    out("")
+    out("The same for a document of 512 MiB (`mvd-gen report`), one run:")
+    out("")
+    out("| document | wall time | peak resident memory | memory / document |")
+    out("|---|---|---|---|")
+    out(f"| {huge:,} B | {float(seconds):.2f} s | {rss / 2**20:,.1f} MiB | {rss / huge:.2f}× |")
+    goals.append(("`mvd render` peak RSS / document size, 512 MiB", rss / huge, 5.0, "<="))
     out("")
 
     launches = defaultdict(lambda: defaultdict(list))

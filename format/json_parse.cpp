@@ -11,6 +11,10 @@
 #include <limits>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "format/decimal_to_double.h"
 #include "format/json_value.h"
 
@@ -198,8 +202,24 @@ long hex4(const char* p) {
 }
 
 // Skips bytes that stand for themselves inside a string: everything but the quotation mark,
-// the backslash and control characters. Eight bytes per step while they are all plain.
+// the backslash and control characters. Sixteen bytes per step on machines with SSE2 (every
+// x86-64), eight elsewhere, while they are all plain.
 char* skip_plain(char* p, char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i slash = _mm_set1_epi8('\\');
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A byte is a control character when the unsigned minimum with 0x1F leaves it unchanged.
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, last_control), x);
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, slash)), control);
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t highs = 0x8080808080808080u;
     while (end - p >= 8) {

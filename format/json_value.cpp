@@ -76,29 +76,41 @@ void append_positive(std::string& out, double d) {
         std::from_chars(q, written.ptr, exponent);
         n = exponent + 1;
     }
+    // The text is laid out in a buffer and appended once: at most 17 digits, 5 zeros after the
+    // point or 21 before it, or a point and an exponent of three digits.
+    char text[48];
+    char* w = text;
+    auto put = [&w](const char* from, int count) {
+        std::memcpy(w, from, static_cast<std::size_t>(count));
+        w += count;
+    };
+    auto zeros = [&w](int count) {
+        std::memset(w, '0', static_cast<std::size_t>(count));
+        w += count;
+    };
     if (k <= n && n <= 21) {
-        out.append(digits, static_cast<std::size_t>(k));
-        out.append(static_cast<std::size_t>(n - k), '0');
+        put(digits, k);
+        zeros(n - k);
     } else if (0 < n && n <= 21) {
-        out.append(digits, static_cast<std::size_t>(n));
-        out += '.';
-        out.append(digits + n, static_cast<std::size_t>(k - n));
+        put(digits, n);
+        *w++ = '.';
+        put(digits + n, k - n);
     } else if (-6 < n && n <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-n), '0');
-        out.append(digits, static_cast<std::size_t>(k));
+        *w++ = '0';
+        *w++ = '.';
+        zeros(-n);
+        put(digits, k);
     } else {
-        out += digits[0];
+        *w++ = digits[0];
         if (k > 1) {
-            out += '.';
-            out.append(digits + 1, static_cast<std::size_t>(k - 1));
+            *w++ = '.';
+            put(digits + 1, k - 1);
         }
-        out += 'e';
-        out += n - 1 >= 0 ? '+' : '-';
-        char exp[8];
-        const auto end = std::to_chars(exp, exp + sizeof exp, std::abs(n - 1));
-        out.append(exp, end.ptr);
+        *w++ = 'e';
+        *w++ = n - 1 >= 0 ? '+' : '-';
+        w = std::to_chars(w, text + sizeof text, std::abs(n - 1)).ptr;
     }
+    out.append(text, w);
 }
 
 void append_number(std::string& out, double d) {

@@ -1,8 +1,13 @@
 #include "render/escape_html.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavrok {
 
@@ -26,10 +31,38 @@ bool has_byte(std::uint64_t word, unsigned char c) {
     return ((t - ONES) & ~t & HIGHS) != 0;
 }
 
-// Whether any of the eight bytes needs an entity: tested a word at a time, so that long texts
-// without any pass at a fraction of a byte-by-byte scan.
+// Whether any of the eight bytes needs an entity.
 bool has_special(std::uint64_t word) {
     return has_byte(word, '&') || has_byte(word, '<') || has_byte(word, '>') || has_byte(word, '"');
+}
+
+// The first byte at or after `p` that needs an entity, or `end`. Long texts without any pass
+// sixteen bytes per step on machines with SSE2 (every x86-64), eight elsewhere.
+const char* find_special(const char* p, const char* const end) {
+#if defined(__SSE2__)
+    // Setting bit 2 turns '"' (0x22) into '&' (0x26) and nothing else into either; setting bit 1
+    // turns '<' (0x3C) into '>' (0x3E), likewise. Two comparisons find all four.
+    const __m128i bit2 = _mm_set1_epi8(0x04);
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i bit1 = _mm_set1_epi8(0x02);
+    const __m128i greater = _mm_set1_epi8('>');
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, bit2), ampersand),
+                                          _mm_cmpeq_epi8(_mm_or_si128(x, bit1), greater));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (has_special(word)) break;
+        p += 8;
+    }
+    while (p != end && !SPECIAL[static_cast<unsigned char>(*p)]) ++p;
+    return p;
 }
 
 std::string_view entity_of(char c) {
@@ -50,23 +83,10 @@ std::string_view entity_of(char c) {
 void append_escaped_html(std::string& out, std::string_view text) {
     // Copies the runs between special bytes whole; most texts have none at all.
     const char* run = text.data();
-    const char* p = run;
     const char* const end = run + text.size();
-    for (;;) {
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (has_special(word)) {
-                while (!SPECIAL[static_cast<unsigned char>(*p)]) ++p;
-                break;
-            }
-            p += 8;
-        }
-        while (p != end && !SPECIAL[static_cast<unsigned char>(*p)]) ++p;
-        if (p == end) break;
+    for (const char* p; (p = find_special(run, end)) != end; run = p + 1) {
         out.append(run, static_cast<std::size_t>(p - run));
         out += entity_of(*p);
-        run = ++p;
     }
     out.append(run, static_cast<std::size_t>(end - run));
 }

@@ -3,20 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "format/json_value.h"
 #include "format/utf8.h"
+#include "tests/support/files.h"
 
 namespace tavrok {
 namespace {
-
-std::string read_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(JsonConformance, AcceptsAndRejectsLikeTheGrammar) {
     const std::filesystem::path dir = JSON_CONFORMANCE_DIR;
@@ -24,7 +18,7 @@ TEST(JsonConformance, AcceptsAndRejectsLikeTheGrammar) {
     int accepted = 0, rejected = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        const std::string text = read_bytes(entry.path());
+        const std::string text = test::read_file(entry.path());
         const bool parsed = is_valid_utf8(text) && parse_json(text).has_value();
         switch (name[0]) {
             case 'y':

@@ -3,7 +3,9 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,57 @@ TEST(ParseJson, StoresEachEscapedCodeUnitAndJoinsOnlyAdjacentPairs) {
         ASSERT_EQ(doc->root().kind, JsonKind::text);
         EXPECT_EQ(text_of(doc->root()), c.bytes);
         EXPECT_EQ(text_length(text_of(doc->root())), c.length);
+    }
+}
+
+// Strings are scanned many bytes at a time: random texts with the bytes that end a plain run
+// (quotation mark, backslash, control characters) and their neighbours at every offset, written
+// as JSON by a plain byte-by-byte writer, must read back as themselves; the same texts with a
+// raw control character left in must be refused.
+TEST(ParseJson, ReadsRandomStringsAsAPlainWriterWroteThem) {
+    const std::vector<std::string> pieces = {"\"",
+                                             "\\",
+                                             "\x1F",
+                                             " ",
+                                             "!",
+                                             "\x7F",
+                                             "/",
+                                             "a",
+                                             "b",
+                                             "\n",
+                                             "\xC3\xA7",
+                                             "\x01",
+                                             "#",
+                                             "]",
+                                             "\x1E",
+                                             "\r",
+                                             "\xF0\x9F\x98\x80"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (std::size_t n = random() % 60; n > 0; --n) text += pieces[random() % pieces.size()];
+        std::string json = "\"";
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                json += '\\';
+                json += c;
+            } else if (byte < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+                json += escape;
+            } else {
+                json += c;
+            }
+        }
+        json += '"';
+        const auto doc = parse_json(json);
+        ASSERT_TRUE(doc) << testing::PrintToString(json);
+        ASSERT_EQ(text_of(doc->root()), text) << testing::PrintToString(json);
+
+        std::string raw = json;
+        raw.insert(1 + random() % (raw.size() - 1), 1, static_cast<char>(random() % 0x20));
+        EXPECT_FALSE(parse_json(raw)) << testing::PrintToString(raw);
     }
 }
 

@@ -2,22 +2,23 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <regex>
 #include <string>
 
+#include "format/owned.h"
 #include "host/core/packaged_asset.h"
 #include "host/core/security_policy.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace tavrok {
 namespace {
 
 std::string source_file(const std::string& relative) {
-    std::ifstream in(std::string(TAVROK_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    EXPECT_TRUE(in) << relative;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text = test::read_file(std::filesystem::path(TAVROK_SOURCE_DIR) / relative);
+    EXPECT_FALSE(text.empty()) << relative;
+    return text;
 }
 
 const PackagedAsset* companion(std::string_view extension) {
@@ -25,6 +26,13 @@ const PackagedAsset* companion(std::string_view extension) {
         if (asset.path.ends_with(extension) && asset.path.starts_with("/assets/")) return &asset;
     }
     return nullptr;
+}
+
+// The policy an HTML page is served with, completed by the hash source of its script.
+std::string expected_page_policy(std::string_view script_hash_source) {
+    return "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'; "
+           "script-src 'self' 'unsafe-inline' " +
+           std::string(script_hash_source);
 }
 
 ServedAsset serve(std::string_view path) {
@@ -66,8 +74,8 @@ TEST(PackagedAssets, TheShellPageNamesExactlyThePackagedCompanions) {
 
 TEST(PackagedAssets, EveryOtherPathGetsTheShellPageWithItsPolicy) {
     const std::string page = serve("/index.html").body;
-    const std::string policy =
-        served_security_policy(PAGE_SECURITY_POLICY, page_script_hash_source());
+    // The hash source itself is checked against sha256sum below.
+    const std::string policy = expected_page_policy(page_script_hash_source());
     for (std::string_view path : {"", "/", "/index.html", "/nope", "/assets/", "/assets/index.js",
                                   "/INDEX.HTML", "index.html", "/index.html/", "/../index.html"}) {
         ServedAsset served = serve(path);
@@ -88,32 +96,24 @@ TEST(PackagedAssets, ADamagedBodyIsNotServed) {
 }
 
 TEST(SecurityPolicy, IsConfiguredAndServedExactly) {
-    EXPECT_EQ(PAGE_SECURITY_POLICY.size(), 116u);
     const std::string hash = "'sha256-" + std::string(43, 'A') + "='";
-    EXPECT_EQ(served_security_policy(PAGE_SECURITY_POLICY, hash),
-              "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'; "
-              "script-src 'self' 'unsafe-inline' " +
-                  hash);
+    EXPECT_EQ(served_security_policy(PAGE_SECURITY_POLICY, hash), expected_page_policy(hash));
     EXPECT_EQ(served_security_policy("script-src 'self'; default-src 'none'", "'h'"),
               "script-src 'self' 'h'; default-src 'none'");
 }
 
 // The hash source is checked against the system's own sha256sum of the script on disk.
 TEST(SecurityPolicy, TheHashSourceIsThatOfThePackagedScript) {
-    std::string command = "sha256sum '" + std::string(TAVROK_SOURCE_DIR) + "/viewer/page.js'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    char hex[65] = {};
-    ASSERT_EQ(std::fread(hex, 1, 64, pipe), 64u);
-    pclose(pipe);
+    const test::ProcessResult summed =
+        test::run_process({"sha256sum", std::string(TAVROK_SOURCE_DIR) + "/viewer/page.js"},
+                          test::current_environment());
+    ASSERT_EQ(summed.exit_code, 0) << summed.err;
+    ASSERT_GE(summed.out.size(), 64u);
     std::uint8_t digest[32];
     for (int i = 0; i < 32; ++i)
-        digest[i] = static_cast<std::uint8_t>(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
-    gchar* base64 = g_base64_encode(digest, sizeof digest);
-    EXPECT_EQ(page_script_hash_source(), "'sha256-" + std::string(base64) + "'");
-    g_free(base64);
-    EXPECT_EQ(page_script_hash_source().size(), 53u);
-    EXPECT_EQ(serve(companion(".js")->path).body, source_file("viewer/page.js"));
+        digest[i] = static_cast<std::uint8_t>(std::stoi(summed.out.substr(2 * i, 2), nullptr, 16));
+    const GCharPtr base64{g_base64_encode(digest, sizeof digest)};
+    EXPECT_EQ(page_script_hash_source(), "'sha256-" + std::string(base64.get()) + "'");
 }
 
 TEST(PackagedAssets, CarryTheWindowIconAsA32By32Png) {

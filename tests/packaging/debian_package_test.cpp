@@ -8,13 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "desktop_session.h"
 #include "layout.h"
-#include "process.h"
 #include "tavrok_version.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace tavrok::test {
 namespace {
@@ -40,11 +39,6 @@ std::string control_field(const std::string& field) {
     return trimmed(
         run_process({"dpkg-deb", "--field", package_file().string(), field}, current_environment())
             .out);
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(DebianPackage, IsTheOnlyPackageBuiltAndNamedByVersionAndArchitecture) {

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "layout.h"
-#include "process.h"
 #include "tavrok_version.h"
+#include "tests/support/process.h"
 
 namespace tavrok::test {
 namespace {

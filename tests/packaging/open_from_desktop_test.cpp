@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "desktop_session.h"
-#include "process.h"
+#include "tests/support/process.h"
 
 namespace tavrok::test {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 
 namespace tavrok {
@@ -44,6 +46,38 @@ TEST(EscapeHtmlLong, FindsEachSpecialCharacterAtEveryOffset) {
             ASSERT_EQ(found, at) << special << " at " << at;
             EXPECT_EQ(escaped.size(), 39 + expected.size()) << special << " at " << at;
         }
+    }
+}
+
+// The scan against a plain byte-by-byte escape, on random texts made of the special characters,
+// bytes one bit away from them and ordinary text, of every length up to a few scan steps.
+TEST(EscapeHtmlLong, AgreesWithAByteByByteEscapeOnRandomTexts) {
+    const std::string alphabet = std::string("&<>\"'#=?\x26\xA6\xA2\xBC\xBE\x3C\x3E", 15) +
+                                 "abc \xC3\xA7" + std::string(1, '\0');
+    std::mt19937 random(13);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 70, ' ');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        std::string expected;
+        for (const char c : text) {
+            switch (c) {
+                case '&':
+                    expected += "&amp;";
+                    break;
+                case '<':
+                    expected += "&lt;";
+                    break;
+                case '>':
+                    expected += "&gt;";
+                    break;
+                case '"':
+                    expected += "&quot;";
+                    break;
+                default:
+                    expected += c;
+            }
+        }
+        ASSERT_EQ(escape_html(text), expected) << testing::PrintToString(text);
     }
 }
 

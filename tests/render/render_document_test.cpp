@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,30 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-TEST(DocumentStylesheet, HasItsFixedSizeAndShape) {
+// The stylesheet's exact text stands in the smallest page below; this checks the form every rule
+// line must have, so that a line mistyped in both places is still caught.
+TEST(DocumentStylesheet, IsALineFeedAndTwentyRuleLinesOfOneForm) {
+    const std::vector<std::string> lines = lines_of(std::string(document_stylesheet));
+    ASSERT_EQ(lines.size(), 22u) << "a leading line feed, 20 rule lines, each ended by one";
+    EXPECT_EQ(lines.front(), "");
+    EXPECT_EQ(lines.back(), "");
+    // "selector { declaration; declaration; }": one space around the braces and after each ";".
+    const std::regex rule(R"([^ {}][^{}]*[^ {}] \{( [a-z-]+: [^;{}]*[^ ;{}];)+ \})");
+    for (std::size_t n = 1; n <= 20; ++n) {
+        const std::string& line = lines[n];
+        if (n == 2) {
+            EXPECT_EQ(line, "@media (prefers-color-scheme: dark) {") << "opens the dark block";
+        } else if (n == 4) {
+            EXPECT_EQ(line, "}") << "closes the dark block";
+        } else {
+            const std::string body = n == 3 && line.starts_with("  ") ? line.substr(2) : line;
+            EXPECT_TRUE(std::regex_match(body, rule)) << "line " << n << ": " << line;
+            EXPECT_EQ(body.find("  "), std::string::npos) << "line " << n << ": " << line;
+        }
+    }
+    EXPECT_TRUE(lines[3].starts_with("  :root { ")) << "indented inside the dark block";
+    EXPECT_EQ(lines[20], ".mvd-section { margin: 1.5rem 0; }");
     EXPECT_EQ(document_stylesheet.size(), 1931u);
-    EXPECT_EQ(std::count(document_stylesheet.begin(), document_stylesheet.end(), '\n'), 21);
-    EXPECT_TRUE(document_stylesheet.starts_with("\n:root { color-scheme: light dark; "));
-    EXPECT_TRUE(document_stylesheet.ends_with("}\n.mvd-section { margin: 1.5rem 0; }\n"));
     EXPECT_TRUE(std::all_of(document_stylesheet.begin(), document_stylesheet.end(),
                             [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }

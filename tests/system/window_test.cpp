@@ -2,17 +2,15 @@
 //
 // Run under Xvfb (see CMakeLists.txt). Each test starts `tavrok` as a child process, finds the
 // process's top-level window through _NET_WM_PID and talks to it the way a window manager would.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/process.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with names in the headers above.
 #include <X11/Xatom.h>
@@ -22,74 +20,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// A child process that is always ended, whatever happens to the test.
-class Child {
-  public:
-    Child(std::vector<std::string> argv, bool with_display = true, std::string display = {}) {
-        // Standard error goes to a file, so that a chatty child never blocks on a full pipe.
-        char name[] = "/tmp/tavrok-window-test-XXXXXX";
-        stderr_fd_ = ::mkstemp(name);
-        EXPECT_GE(stderr_fd_, 0);
-        ::unlink(name);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(stderr_fd_, STDERR_FILENO);
-            if (!with_display) {
-                ::unsetenv("DISPLAY");
-                ::unsetenv("WAYLAND_DISPLAY");
-            } else if (!display.empty()) {
-                ::setenv("DISPLAY", display.c_str(), 1);
-            }
-            std::vector<char*> args;
-            for (std::string& a : argv) args.push_back(a.data());
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-    }
-    ~Child() {
-        if (pid_ > 0 && !status_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(stderr_fd_);
-    }
-    pid_t pid() const { return pid_; }
-
-    // The exit status once the process has ended, waiting at most `limit`.
-    std::optional<int> wait_exit(std::chrono::seconds limit) {
-        for (auto end = std::chrono::steady_clock::now() + limit;
-             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return status_;
-            }
-        }
-        return std::nullopt;
-    }
-    bool running() {
-        int status = 0;
-        return ::waitpid(pid_, &status, WNOHANG) == 0;
-    }
-    std::string standard_error() {
-        std::string text;
-        char buffer[4096];
-        ssize_t n;
-        off_t at = 0;
-        while ((n = ::pread(stderr_fd_, buffer, sizeof buffer, at)) > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-            at += n;
-        }
-        return text;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int stderr_fd_ = -1;
-    std::optional<int> status_;
-};
+using tavrok::test::Child;
+using tavrok::test::current_environment;
 
 class Display {
   public:
@@ -189,7 +121,7 @@ class MainWindow : public testing::Test {
 };
 
 TEST_F(MainWindow, AppearsTitledTavrokAt960By720AndClosingItEndsTheProcess) {
-    Child tavrok({TAVROK_PROGRAM, "/nonexistent/rapor.mvd", "--title=x"});
+    Child tavrok({TAVROK_PROGRAM, "/nonexistent/rapor.mvd", "--title=x"}, current_environment());
     std::optional<Window> window = display_.wait_window(tavrok.pid());
     ASSERT_TRUE(window);
     EXPECT_EQ(display_.utf8_property(*window, "_NET_WM_NAME"), "Tavrok");
@@ -207,10 +139,10 @@ TEST_F(MainWindow, AppearsTitledTavrokAt960By720AndClosingItEndsTheProcess) {
 }
 
 TEST_F(MainWindow, EachProcessOpensItsOwnWindow) {
-    Child first({TAVROK_PROGRAM});
+    Child first({TAVROK_PROGRAM}, current_environment());
     std::optional<Window> first_window = display_.wait_window(first.pid());
     ASSERT_TRUE(first_window);
-    Child second({TAVROK_PROGRAM});
+    Child second({TAVROK_PROGRAM}, current_environment());
     std::optional<Window> second_window = display_.wait_window(second.pid());
     ASSERT_TRUE(second_window);
     EXPECT_NE(*first_window, *second_window);
@@ -234,7 +166,14 @@ TEST(StartUpFailure, WithoutADisplayTheProgramSaysWhyAndFails) {
         {true, ":4093", ":4093"},
     };
     for (const Case& c : cases) {
-        Child tavrok({TAVROK_PROGRAM, "rapor.mvd"}, c.with_display, c.display);
+        tavrok::test::Environment environment = current_environment();
+        if (!c.with_display) {
+            environment.erase("DISPLAY");
+            environment.erase("WAYLAND_DISPLAY");
+        } else if (!c.display.empty()) {
+            environment["DISPLAY"] = c.display;
+        }
+        Child tavrok({TAVROK_PROGRAM, "rapor.mvd"}, environment);
         std::optional<int> status = tavrok.wait_exit(30s);
         ASSERT_TRUE(status);
         EXPECT_NE(*status, 0);

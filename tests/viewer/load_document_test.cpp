@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 
 #include "format/text_file.h"
-#include "render/render_document.h"
 
 namespace tavrok {
 namespace {
@@ -77,8 +77,13 @@ TEST(LoadDocument, IsReadyWithTheManifestItsPageAndTheLabel) {
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->label, "rapor.mvd");
     EXPECT_EQ(text_of(*member_of(ready->manifest.root(), "title")), "Rapor");
-    EXPECT_EQ(ready->html, render_document(ready->manifest.root()).value());
-    EXPECT_NE(ready->html.find("<h1 class=\"mvd-title\">Rapor</h1>"), std::string::npos);
+    // Without blocks or subtitle the page is the smallest one: 41 lines, the title in 7 and 35.
+    const std::string& page = ready->html;
+    EXPECT_TRUE(page.starts_with("<!doctype html>\n<html lang=\"tr\">\n")) << page;
+    EXPECT_NE(page.find("\n<title>Rapor</title>\n"), std::string::npos);
+    EXPECT_NE(page.find("\n<h1 class=\"mvd-title\">Rapor</h1>\n"), std::string::npos);
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 40);
+    EXPECT_TRUE(page.ends_with("\n</body>\n</html>"));
 }
 
 TEST(ProcessDocument, KeepsTheIssuesWithTheirPaths) {

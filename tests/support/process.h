@@ -1,10 +1,11 @@
-// Running real programs from the packaging tests: one-shot commands whose
-// output is collected, and long-lived ones (a display server, the viewer)
-// that are stopped at the end.
+// Running real programs from the tests: one-shot commands whose output is
+// collected, and long-lived ones (a display server, the viewer) that are
+// stopped at the end.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +32,30 @@ std::optional<pid_t> start_process(const std::vector<std::string>& argv, const E
 
 // Waits for a child to end; its exit code, -1 when it ended by a signal.
 int finish_process(pid_t pid);
+
+// A child process that is always ended, whatever happens to the test: killed and reaped when it
+// goes out of scope unless it has ended. Its standard error goes to an unnamed file, so that a
+// chatty child never blocks on a full pipe.
+class Child {
+  public:
+    Child(const std::vector<std::string>& argv, const Environment& env);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // The exit status once the process has ended (128 and the signal's number when a signal
+    // ended it), waiting at most `limit`.
+    std::optional<int> wait_exit(std::chrono::seconds limit);
+    bool running();
+    std::string standard_error() const;
+
+  private:
+    pid_t pid_ = -1;
+    int stderr_fd_ = -1;
+    std::optional<int> status_;
+};
 
 // A server started with start_announcing and the one line it announced.
 struct AnnouncedServer {

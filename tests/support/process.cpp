@@ -1,4 +1,6 @@
-#include "process.h"
+#include "tests/support/process.h"
+
+#include "tests/support/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,8 +13,6 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -130,6 +130,63 @@ int finish_process(pid_t pid) {
     return exit_code_of(status);
 }
 
+Child::Child(const std::vector<std::string>& argv, const Environment& env) {
+    char name[] = "/tmp/tavrok-test-stderr-XXXXXX";
+    stderr_fd_ = mkostemp(name, O_CLOEXEC);
+    if (stderr_fd_ >= 0) unlink(name);
+    CStrings args(argv);
+    CStrings envs = env_strings(env);
+    const std::string path = env.contains("PATH") ? env.at("PATH") : "";
+    pid_ = fork();
+    if (pid_ == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, STDIN_FILENO);
+        dup2(devnull, STDOUT_FILENO);
+        dup2(stderr_fd_ >= 0 ? stderr_fd_ : devnull, STDERR_FILENO);
+        exec_child(args, envs, path);
+    }
+}
+
+Child::~Child() {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (stderr_fd_ >= 0) close(stderr_fd_);
+}
+
+std::optional<int> Child::wait_exit(std::chrono::seconds limit) {
+    using namespace std::chrono_literals;
+    if (status_) return status_;
+    for (auto end = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+        int status = 0;
+        if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return status_;
+        }
+    }
+    return status_;
+}
+
+bool Child::running() {
+    if (pid_ <= 0 || status_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+}
+
+std::string Child::standard_error() const {
+    std::string text;
+    std::array<char, 4096> buffer{};
+    off_t at = 0;
+    for (ssize_t n; (n = pread(stderr_fd_, buffer.data(), buffer.size(), at)) > 0; at += n) {
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
 std::optional<AnnouncedServer> start_announcing(const std::vector<std::string>& argv,
                                                 const Environment& env) {
     std::array<int, 2> pipe_fds{};
@@ -189,8 +246,7 @@ std::vector<pid_t> processes_running(const std::string& path) {
 }
 
 std::vector<std::string> command_line_of(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string text = read_file("/proc/" + std::to_string(pid) + "/cmdline");
     std::vector<std::string> args;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1) {
