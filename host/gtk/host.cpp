@@ -176,6 +176,9 @@ int run_host(int argc, char** argv) {
 
     // Nothing the page does is kept after the run.
     GObjectPtr<WebKitWebContext> context{webkit_web_context_new_ephemeral()};
+    // One local document and no navigation: this also keeps WebKit from holding a web process
+    // in its cache after the page closes, where it would outlive the window.
+    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_app_scheme(host, context.get());
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());

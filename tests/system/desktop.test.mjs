@@ -168,10 +168,15 @@ for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
       child.kill(signal);
       const [code, killedBy] = await exited;
       assert.deepEqual({ code, killedBy }, { code: 0, killedBy: null });
-      // Ended with it: none of them is left running once the program is gone.
-      const left = [];
-      for (const [pid, name] of helpers) if (await running(pid)) left.push(`${pid} ${name}`);
-      assert.deepEqual(left, []);
+      // Ended with it: none of them is left running. The program waits for them a few seconds at
+      // most, and a web process that is still starting up may take about that long.
+      const left = async () => {
+        const still = [];
+        for (const [pid, name] of helpers) if (await running(pid)) still.push(`${pid} ${name}`);
+        return still;
+      };
+      await until(async () => (await left()).length === 0, "the web processes end").catch(() => {});
+      assert.deepEqual(await left(), []);
     } finally {
       child.kill("SIGKILL");
     }
