@@ -9,6 +9,13 @@
 // error as "launch-milestone NAME MILLISECONDS", counted from TAVROK_PROBE_START (nanoseconds of
 // the real-time clock, taken by the launcher just before it started the program). The loop ends
 // after the milestone named by TAVROK_PROBE_UNTIL: "idle" or "frame".
+//
+// While it waits for a frame it also reports when the page was handed to the web process
+// ("handover": the last script call carrying more than PAGE_CALL_BYTES) and when the document's
+// first screen appeared on the display ("paint"). The page itself cannot say when it painted: the
+// web process that would run its script is the one busy with the frame. So the probe looks at the
+// window's pixels every few milliseconds from the UI process, for the dark text of the document's
+// heading where the document frame shows it; nothing else drawn there at that time is that dark.
 #include <dlfcn.h>
 #include <gtk/gtk.h>
 #include <time.h>
@@ -16,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -24,7 +32,37 @@ struct Probe {
     long long start_ns = 0;
     bool until_frame = false;
     bool started = false;
+    WebKitWebView* view = nullptr;
+    long long handover_ns = 0;
+    bool painted = false;
+    bool frame_shown = false;
 };
+
+// The one probe of the process, for the script calls taken over below.
+Probe* the_probe = nullptr;
+
+// Ends the loop the program runs: an application's, or the plain GTK one.
+void end_run() {
+    if (GApplication* application = g_application_get_default()) {
+        g_application_quit(application);
+    } else {
+        gtk_main_quit();
+    }
+}
+
+// A script call this long carries a page.
+constexpr std::size_t PAGE_CALL_BYTES = 100'000;
+
+// Where the top of a document's page stands in the window's web view (the page's column is 720
+// pixels wide, centred in the 960 pixels of the window, below the shell's toolbar), and how many
+// pixels of the document's own text colour there count as its first screen.
+constexpr int HEADING_LEFT = 120;
+constexpr int HEADING_TOP = 70;
+constexpr int HEADING_WIDTH = 720;
+constexpr int HEADING_HEIGHT = 200;
+constexpr long HEADING_DARK_PIXELS = 300;
+constexpr guint PAINT_POLL_MS = 15;
+constexpr guint FIRST_SCREEN_GRACE_MS = 5000;
 
 // The page is drawn once the frame after a change has been painted: a task queued from the
 // animation frame callback runs after that paint.
@@ -55,18 +93,57 @@ long long now_ns() {
     return static_cast<long long>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// Ends the loop the program runs: an application's, or the plain GTK one.
-void end_run() {
-    if (GApplication* application = g_application_get_default()) {
-        g_application_quit(application);
-    } else {
-        gtk_main_quit();
-    }
+void report_at(const Probe& probe, const char* milestone, long long at_ns) {
+    std::fprintf(stderr, "launch-milestone %s %.1f\n", milestone,
+                 static_cast<double>(at_ns - probe.start_ns) / 1e6);
 }
 
 void report(const Probe& probe, const char* milestone) {
-    std::fprintf(stderr, "launch-milestone %s %.1f\n", milestone,
-                 static_cast<double>(now_ns() - probe.start_ns) / 1e6);
+    report_at(probe, milestone, now_ns());
+}
+
+// How many pixels of the heading's place are as dark as the document's text (the shell's idle
+// and muted texts are lighter).
+long dark_pixels_of_heading(WebKitWebView* view) {
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    GdkWindow* window = gtk_widget_get_window(top);
+    int x = 0;
+    int y = 0;
+    if (window == nullptr || !gtk_widget_translate_coordinates(GTK_WIDGET(view), top, HEADING_LEFT,
+                                                               HEADING_TOP, &x, &y)) {
+        return 0;
+    }
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, x, y, HEADING_WIDTH, HEADING_HEIGHT);
+    if (shot == nullptr) return 0;
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+    long dark = 0;
+    for (int row = 0; row < gdk_pixbuf_get_height(shot); ++row) {
+        for (int column = 0; column < gdk_pixbuf_get_width(shot); ++column) {
+            const guchar* p = pixels + row * stride + column * channels;
+            dark += p[0] < 0x50 && p[1] < 0x50 && p[2] < 0x50;
+        }
+    }
+    g_object_unref(shot);
+    return dark;
+}
+
+gboolean look_for_first_screen(gpointer data) {
+    Probe* probe = static_cast<Probe*>(data);
+    if (probe->handover_ns == 0) return G_SOURCE_CONTINUE;
+    if (dark_pixels_of_heading(probe->view) < HEADING_DARK_PIXELS) return G_SOURCE_CONTINUE;
+    probe->painted = true;
+    report_at(*probe, "handover", probe->handover_ns);
+    report(*probe, "paint");
+    if (probe->frame_shown) end_run();
+    return G_SOURCE_REMOVE;
+}
+
+void note_call(std::size_t bytes) {
+    if (the_probe != nullptr && !the_probe->painted && bytes > PAGE_CALL_BYTES) {
+        the_probe->handover_ns = now_ns();
+    }
 }
 
 void run_script(WebKitWebView* view, std::string_view body, GAsyncReadyCallback done,
@@ -93,8 +170,22 @@ bool finished(GObject* view, GAsyncResult* result) {
 
 void on_frame_shown(GObject* view, GAsyncResult* result, gpointer data) {
     if (!finished(view, result)) return;
-    report(*static_cast<Probe*>(data), "frame");
-    end_run();
+    Probe* probe = static_cast<Probe*>(data);
+    report(*probe, "frame");
+    probe->frame_shown = true;
+    if (probe->painted) {
+        end_run();
+        return;
+    }
+    // The frame that the page has painted may not have reached the display yet; a run whose
+    // first screen never shows ends after a while without it.
+    g_timeout_add(
+        FIRST_SCREEN_GRACE_MS,
+        [](gpointer) {
+            end_run();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
 }
 
 void on_idle_drawn(GObject* view, GAsyncResult* result, gpointer data) {
@@ -145,12 +236,15 @@ Probe* new_probe() {
     const char* until = std::getenv("TAVROK_PROBE_UNTIL");
     probe->start_ns = start != nullptr ? std::atoll(start) : now_ns();
     probe->until_frame = until != nullptr && std::string_view(until) == "frame";
+    the_probe = probe;
     return probe;
 }
 
 void watch_web_view(Probe* probe) {
     if (WebKitWebView* view = find_web_view()) {
+        probe->view = view;
         g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), probe);
+        if (probe->until_frame) g_timeout_add(PAINT_POLL_MS, look_for_first_screen, probe);
     } else {
         std::fprintf(stderr, "launch-probe: no web view in any window\n");
     }
@@ -161,6 +255,31 @@ void on_activated(GApplication*, gpointer probe) {
 }
 
 }  // namespace
+
+// The two ways a page reaches the web process, taken over to see when it goes.
+extern "C" void webkit_web_view_evaluate_javascript(WebKitWebView* view, const char* script,
+                                                    gssize length, const char* world,
+                                                    const char* source_uri,
+                                                    GCancellable* cancellable,
+                                                    GAsyncReadyCallback done, gpointer data) {
+    using Real = void (*)(WebKitWebView*, const char*, gssize, const char*, const char*,
+                          GCancellable*, GAsyncReadyCallback, gpointer);
+    const auto real =
+        reinterpret_cast<Real>(dlsym(RTLD_NEXT, "webkit_web_view_evaluate_javascript"));
+    note_call(length < 0 ? std::strlen(script) : static_cast<std::size_t>(length));
+    real(view, script, length, world, source_uri, cancellable, done, data);
+}
+
+extern "C" void webkit_web_view_call_async_javascript_function(
+    WebKitWebView* view, const char* body, gssize length, GVariant* arguments, const char* world,
+    const char* source_uri, GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+    using Real = void (*)(WebKitWebView*, const char*, gssize, GVariant*, const char*, const char*,
+                          GCancellable*, GAsyncReadyCallback, gpointer);
+    const auto real =
+        reinterpret_cast<Real>(dlsym(RTLD_NEXT, "webkit_web_view_call_async_javascript_function"));
+    note_call(arguments != nullptr ? g_variant_get_size(arguments) : 0);
+    real(view, body, length, arguments, world, source_uri, cancellable, done, data);
+}
 
 extern "C" void gtk_main() {
     using MainLoop = void (*)();

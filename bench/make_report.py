@@ -152,7 +152,7 @@ def main():
         out("| document | wall time | peak resident memory | memory / document |")
         out("|---|---|---|---|")
         out(f"| {large:,} B | {wall:.2f} s | {rss / 2**20:,.1f} MiB | {rss / large:.2f}× |")
-        goals.append(("`mvd render` peak RSS / document size", rss / large, 5.0, "<="))
+        goals.append(("`mvd render` peak RSS / document size", rss / large, 2.5, "<="))
     with open(args.mvd_huge, encoding="utf-8") as f:
         huge, seconds, kilobytes = f.read().split()
     huge, rss = int(huge), int(kilobytes) * 1024
@@ -162,7 +162,7 @@ def main():
     out("| document | wall time | peak resident memory | memory / document |")
     out("|---|---|---|---|")
     out(f"| {huge:,} B | {float(seconds):.2f} s | {rss / 2**20:,.1f} MiB | {rss / huge:.2f}× |")
-    goals.append(("`mvd render` peak RSS / document size, 512 MiB", rss / huge, 5.0, "<="))
+    goals.append(("`mvd render` peak RSS / document size, 512 MiB", rss / huge, 2.5, "<="))
     out("")
 
     launches = defaultdict(lambda: defaultdict(list))
@@ -186,6 +186,35 @@ def main():
             f" {statistics.median(bare):.0f} | {ratio:.2f} |")
         if limit:
             goals.append((f"{label}, tavrok / bare", ratio, limit, "<="))
+    out("")
+
+    out("## First screen of a document (milliseconds, medians under Xvfb)")
+    out("")
+    out("From the page's handover to the web process (the script call that carries it) to its"
+        " first screen on the display (the probe watches the window's pixels), and from launch"
+        " to that first screen.")
+    out("")
+    out("| document | runs | tavrok: handover to first screen | bare window: handover to first"
+        " screen | ratio | tavrok: launch to first screen | bare window: launch to first screen |")
+    out("|---|---|---|---|---|---|---|")
+    for size, label in [("1MB", "1 MB"), ("10MB", "10 MB")]:
+        wait = {}
+        launch = {}
+        for program in ("tavrok", "bare"):
+            paints = launches[f"{size}-paint"][program]
+            handovers = launches[f"{size}-handover"][program]
+            if paints and len(paints) == len(handovers):
+                wait[program] = statistics.median(p - h for p, h in zip(paints, handovers))
+                launch[program] = statistics.median(paints)
+        if len(wait) < 2:
+            continue
+        runs = len(launches[f"{size}-paint"]["tavrok"])
+        out(f"| {label} | {runs} | {wait['tavrok']:.0f} | {wait['bare']:.0f} |"
+            f" {wait['tavrok'] / wait['bare']:.2f} | {launch['tavrok']:.0f} |"
+            f" {launch['bare']:.0f} |")
+        if size == "10MB":
+            goals.append(("first screen of the 10 MB document after its handover, tavrok (s)",
+                          wait["tavrok"] / 1000, 1.5, "<="))
     out("")
 
     out("## Goals")

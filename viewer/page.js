@@ -44,13 +44,16 @@ function draw(state) {
   const shell = element("div", { class: "shell" });
   shell.append(toolbar);
   if (state.status === "ready") {
+    // The label is a polite live region, so that the document shown is announced; on one line,
+    // a long one is cut short on screen, and its title attribute gives the whole text.
+    const label = `${state.label} · ${state.title}`;
     toolbar.append(
       toolbarButton({}, "Yazdır / PDF", "viewer.print"),
-      element("span", { class: "meta" }, `${state.label} · ${state.title}`),
+      element("span", { class: "meta", role: "status", title: label }, label),
     );
     shell.append(documentFrame(state));
   } else if (state.status === "error") {
-    shell.append(element("p", { class: "error" }, state.message));
+    shell.append(element("p", { class: "error", role: "alert" }, state.message));
   } else {
     shell.append(element("p", { style: "padding: 1rem; color: var(--muted)" }, IDLE_TEXT));
   }

@@ -14,8 +14,7 @@ namespace {
 
 constexpr std::string_view SHELL_PAGE_PATH = "/index.html";
 
-}  // namespace
-
+// Decompresses a whole Brotli stream; nullopt when it is corrupt or truncated.
 std::optional<std::string> brotli_decompress(std::span<const std::uint8_t> stream) {
     Owned<BrotliDecoderState, BrotliDecoderDestroyInstance> decoder{
         BrotliDecoderCreateInstance(nullptr, nullptr, nullptr)};
@@ -44,6 +43,8 @@ std::string_view content_type_of(std::string_view path) {
     if (path.ends_with(".css")) return "text/css";
     return "application/octet-stream";
 }
+
+}  // namespace
 
 std::optional<ServedAsset> serve_asset(std::span<const PackagedAsset> assets,
                                        std::string_view request_path,

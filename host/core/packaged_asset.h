@@ -34,9 +34,4 @@ std::optional<ServedAsset> serve_asset(std::span<const PackagedAsset> assets,
                                        std::string_view request_path,
                                        std::string_view script_hash_source);
 
-std::string_view content_type_of(std::string_view path);
-
-// Decompresses a whole Brotli stream; nullopt when it is corrupt or truncated.
-std::optional<std::string> brotli_decompress(std::span<const std::uint8_t> stream);
-
 }  // namespace tavrok

@@ -16,12 +16,26 @@ void show_count(const Host& host, const std::string& text) {
 
 // Answers that arrive after the window or the bar was closed, or the bar emptied or given
 // another text, belong to a search that is over.
-void on_found(Host& host, std::optional<FrameFindResult> result) {
+bool answers_search(const Host& host, const FrameFindResult& result) {
+    return host.window && find_bar_open(host) && !host.find_bar.searched.empty() &&
+           result.text == host.find_bar.searched;
+}
+
+// A new search says how many matches there are, then which one is current.
+void on_searched(Host& host, std::optional<FrameFindResult> result) {
     if (!host.window || !find_bar_open(host) || host.find_bar.searched.empty()) return;
     if (!result) {
         show_count(host, std::string(NOT_FOUND_TEXT));
-    } else if (result->text == host.find_bar.searched) {
+    } else if (answers_search(host, *result)) {
         show_count(host, match_count_text(result->count));
+        if (result->count > 0)
+            show_count(host, match_position_text(result->current, result->count));
+    }
+}
+
+void on_stepped(Host& host, std::optional<FrameFindResult> result) {
+    if (result && answers_search(host, *result) && result->count > 0) {
+        show_count(host, match_position_text(result->current, result->count));
     }
 }
 
@@ -36,7 +50,7 @@ void search(Host& host) {
     }
     frame_find_search(
         host.view, find.searched, MAX_FIND_MATCHES,
-        [&host](std::optional<FrameFindResult> result) { on_found(host, std::move(result)); });
+        [&host](std::optional<FrameFindResult> result) { on_searched(host, std::move(result)); });
 }
 
 void on_search_changed(GtkSearchEntry*, gpointer data) {
@@ -64,8 +78,9 @@ void step(Host& host, bool forward) {
         // Typed faster than the entry reports its changes: search what it holds now.
         search(host);
     } else if (!host.find_bar.searched.empty()) {
-        // The count stays; a step only moves the current match.
-        frame_find_step(host.view, forward, [](std::optional<FrameFindResult>) {});
+        frame_find_step(host.view, forward, [&host](std::optional<FrameFindResult> result) {
+            on_stepped(host, std::move(result));
+        });
     }
 }
 
@@ -77,12 +92,30 @@ void on_previous(GtkWidget*, gpointer data) {
     step(*static_cast<Host*>(data), false);
 }
 
-GtkWidget* step_button(const char* icon, const char* tooltip, GCallback clicked, Host& host) {
+// A screen reader reads the name; the icon alone would give it the icon's English name.
+void name_for_screen_reader(GtkWidget* widget, std::string_view name) {
+    atk_object_set_name(gtk_widget_get_accessible(widget), std::string(name).c_str());
+}
+
+GtkWidget* bar_button(const char* icon, std::string_view name, GCallback clicked, Host& host) {
     GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
-    gtk_widget_set_tooltip_text(button, tooltip);
+    gtk_widget_set_tooltip_text(button, std::string(name).c_str());
+    name_for_screen_reader(button, name);
     gtk_widget_set_focus_on_click(button, FALSE);
     g_signal_connect(button, "clicked", clicked, &host);
     return button;
+}
+
+void on_close(GtkWidget*, gpointer data) {
+    close_find_bar(*static_cast<Host*>(data));
+}
+
+// The count describes the entry, so that it is read with it.
+void tie_count_to_entry(const FindBar& find) {
+    AtkObject* entry = gtk_widget_get_accessible(find.entry);
+    AtkObject* count = gtk_widget_get_accessible(find.count);
+    atk_object_add_relationship(entry, ATK_RELATION_DESCRIBED_BY, count);
+    atk_object_add_relationship(count, ATK_RELATION_DESCRIPTION_FOR, entry);
 }
 
 }  // namespace
@@ -92,21 +125,25 @@ void add_view_with_find_bar(Host& host) {
     find.entry = gtk_search_entry_new();
     gtk_entry_set_placeholder_text(GTK_ENTRY(find.entry),
                                    std::string(FIND_PLACEHOLDER_TEXT).c_str());
+    name_for_screen_reader(find.entry, FIND_ENTRY_NAME);
     gtk_entry_set_width_chars(GTK_ENTRY(find.entry), 30);
     // A file dropped on the entry is a document to open, not text to search for.
     gtk_drag_dest_unset(find.entry);
     find.count = gtk_label_new("");
+    tie_count_to_entry(find);
 
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     gtk_container_add(GTK_CONTAINER(row), find.entry);
+    gtk_container_add(GTK_CONTAINER(row), bar_button("go-up-symbolic", PREVIOUS_MATCH_NAME,
+                                                     G_CALLBACK(on_previous), host));
     gtk_container_add(GTK_CONTAINER(row),
-                      step_button("go-up-symbolic", "Önceki", G_CALLBACK(on_previous), host));
-    gtk_container_add(GTK_CONTAINER(row),
-                      step_button("go-down-symbolic", "Sonraki", G_CALLBACK(on_next), host));
+                      bar_button("go-down-symbolic", NEXT_MATCH_NAME, G_CALLBACK(on_next), host));
     gtk_container_add(GTK_CONTAINER(row), find.count);
+    gtk_container_add(GTK_CONTAINER(row), bar_button("window-close-symbolic", CLOSE_FIND_NAME,
+                                                     G_CALLBACK(on_close), host));
 
+    // The bar's own close button has no name of its own; the one in the row has.
     find.bar = gtk_search_bar_new();
-    gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(find.bar), TRUE);
     gtk_container_add(GTK_CONTAINER(find.bar), row);
     gtk_search_bar_connect_entry(GTK_SEARCH_BAR(find.bar), GTK_ENTRY(find.entry));
 

@@ -117,28 +117,37 @@ constexpr const char* FIND_SCRIPT = R"JS((() => {
       ranges.push(range);
     }
     found = { window: view, text, ranges, current: -1 };
-    if (ranges.length === 0) return { text, count: 0 };
+    if (ranges.length === 0) return { text, count: 0, current: 0 };
     view.CSS.highlights.set(MATCH, new view.Highlight(...ranges));
     const below = ranges.findIndex((range) => range.getBoundingClientRect().bottom >= 0);
     show(below < 0 ? 0 : below);
-    return { text, count: ranges.length };
+    return { text, count: ranges.length, current: found.current + 1 };
   }
 
   function step(forward) {
     if (!found || found.window !== frameWindow() || found.ranges.length === 0) return null;
     const count = found.ranges.length;
     show((found.current + (forward ? 1 : count - 1)) % count);
-    return { text: found.text, count };
+    return { text: found.text, count, current: found.current + 1 };
   }
 
   globalThis.tavrokFind = { search, step, finish: clear };
 })();
 )JS";
 
-// Matches as a reader knows them from other viewers: all in yellow, the current one in orange.
+// Every match in yellow; the current one, which is also selected, in the selection's colours
+// (white on #c64600), so that it stands out whether the frame has the keyboard or not.
 constexpr const char* HIGHLIGHT_STYLE =
     "::highlight(tavrok-find-match) { background-color: #fce94f; color: #1a1d23; }\n"
-    "::highlight(tavrok-find-current) { background-color: #f57900; color: #1a1d23; }\n";
+    "::highlight(tavrok-find-current) { background-color: #c64600; color: #ffffff; }\n";
+
+// A count the script gave; anything but a number in range reads as 0.
+unsigned whole_number(JSCValue* object, const char* name) {
+    GObjectPtr<JSCValue> member{jsc_value_object_get_property(object, name)};
+    if (!jsc_value_is_number(member.get())) return 0;
+    const double number = jsc_value_to_double(member.get());
+    return number >= 1 && number < 4294967296.0 ? static_cast<unsigned>(number) : 0;
+}
 
 void on_result(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<FrameFindDone> done{static_cast<FrameFindDone*>(data)};
@@ -151,11 +160,10 @@ void on_result(GObject* view, GAsyncResult* result, gpointer data) {
         return;
     }
     GObjectPtr<JSCValue> text{jsc_value_object_get_property(value.get(), "text")};
-    GObjectPtr<JSCValue> count{jsc_value_object_get_property(value.get(), "count")};
     GCharPtr searched{jsc_value_to_string(text.get())};
-    const double matches = jsc_value_to_double(count.get());
     (*done)(FrameFindResult{.text = searched ? searched.get() : "",
-                            .count = matches > 0 ? static_cast<unsigned>(matches) : 0});
+                            .count = whole_number(value.get(), "count"),
+                            .current = whole_number(value.get(), "current")});
 }
 
 void call(WebKitWebView* view, const char* body, GVariant* arguments, FrameFindDone done) {

@@ -14,11 +14,13 @@
 
 namespace tavrok {
 
-// What a search or a step found: the text searched for and how many matches the document has,
-// counted up to one past the limit of the search.
+// What a search or a step found: the text searched for, how many matches the document has
+// (counted up to one past the limit of the search) and which of them is current, from 1; 0 when
+// there is none.
 struct FrameFindResult {
     std::string text;
     unsigned count = 0;
+    unsigned current = 0;
 };
 
 // None when the script could not run (no document in the frame, the view gone).

@@ -6,6 +6,7 @@
 #include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
+#include "host/gtk/announcer.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"
 #include "host/gtk/bridge.h"
@@ -14,9 +15,12 @@
 #include "host/gtk/desktop_style.h"
 #include "host/gtk/frame_find.h"
 #include "host/gtk/helper_processes.h"
+#include "host/gtk/keyboard_focus.h"
+#include "host/gtk/match_style.h"
 #include "host/gtk/quit_signals.h"
 #include "host/gtk/recent_documents.h"
 #include "host/gtk/shortcuts.h"
+#include "host/gtk/toolbar_zoom.h"
 #include "host/gtk/window_drop.h"
 
 namespace tavrok {
@@ -69,6 +73,8 @@ ViewerPorts viewer_ports(Host& host) {
             [&host](std::string state_json) {
                 close_find_bar(host);
                 show_state(host, state_json);
+                focus_shown_state(host);
+                announce_shown_state(host);
                 if (!host.viewer) return;
                 if (std::optional<std::string> path = shown_document_path(*host.viewer)) {
                     remember_recent_document(*path);
@@ -134,10 +140,13 @@ void on_activate(GtkApplication* application, gpointer data) {
         WEBKIT_TYPE_WEB_VIEW, "web-context", launch.context, "user-content-manager", launch.content,
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     add_view_with_find_bar(host);
+    install_announcer(host);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host);
     install_shortcuts(host);
+    install_keyboard_focus(host);
+    keep_toolbar_size(host);
     install_context_menu(host, launch.content);
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
@@ -183,6 +192,7 @@ int run_host(int argc, char** argv) {
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
     install_frame_find(content.get());
+    mark_current_match(content.get());
     allow_automation(host, context.get());
 
     // Named as its desktop entry, so that the desktop matches the window to it; every launch

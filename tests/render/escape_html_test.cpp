@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
-
 #include <string>
+#include <utility>
 
 namespace tavrok {
 namespace {
@@ -35,12 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Long texts are scanned several bytes at a time: a special character at any offset, and bytes
 // that differ from a special one only in a bit, must be handled wherever they stand.
 TEST(EscapeHtmlLong, FindsEachSpecialCharacterAtEveryOffset) {
-    for (const char special : {'&', '<', '>', '"'}) {
+    const std::pair<char, std::string> references[] = {
+        {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}};
+    for (const auto& [special, expected] : references) {
         for (std::size_t at = 0; at < 40; ++at) {
             std::string text(40, 'x');
             text[at] = special;
             text[39 - at] = static_cast<char>(special ^ 1);  // a near miss
-            std::string expected = escape_html(std::string(1, special));
             std::string escaped = escape_html(text);
             const std::size_t found = escaped.find(expected);
             ASSERT_EQ(found, at) << special << " at " << at;

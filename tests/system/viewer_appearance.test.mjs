@@ -17,14 +17,16 @@ const SCHEMES = {
     muted: "rgb(92, 99, 112)",
     accent: "rgb(11, 92, 171)",
     border: "rgb(223, 227, 234)",
+    error: "rgb(180, 35, 24)",
   },
   dark: {
     theme: "Adwaita:dark",
     bg: "rgb(18, 20, 24)",
     fg: "rgb(238, 240, 244)",
     muted: "rgb(154, 163, 178)",
-    accent: "rgb(91, 164, 255)",
+    accent: "rgb(47, 111, 208)",
     border: "rgb(46, 52, 64)",
+    error: "rgb(255, 138, 128)",
   },
 };
 
@@ -156,7 +158,7 @@ for (const [scheme, colours] of Object.entries(SCHEMES)) {
           });
         } else {
           assert.equal(seen.print, null);
-          assert.equal(seen.below.color, state === "idle" ? colours.muted : "rgb(180, 35, 24)");
+          assert.equal(seen.below.color, state === "idle" ? colours.muted : colours.error);
           assert.equal(seen.below["padding-top"], "16px");
           // Directly under the toolbar: only the paragraph's own margin between them.
           assert.equal(seen.below.box.top - parseFloat(seen.below["margin-top"]), seen.meta.toolbar.bottom);

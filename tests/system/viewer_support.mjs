@@ -106,7 +106,7 @@ export function errorTree(message) {
       attributes: { class: "shell" },
       children: [
         { tag: "header", attributes: { class: "toolbar" }, children: [openButton] },
-        { tag: "p", attributes: { class: "error" }, text: message, children: [] },
+        { tag: "p", attributes: { class: "error", role: "alert" }, text: message, children: [] },
       ],
     },
   ];
@@ -124,7 +124,12 @@ export function readyTree({ label, title, page }) {
           children: [
             openButton,
             { tag: "button", attributes: { type: "button" }, text: "Yazdır / PDF", children: [] },
-            { tag: "span", attributes: { class: "meta" }, text: `${label} · ${title}`, children: [] },
+            {
+              tag: "span",
+              attributes: { class: "meta", role: "status", title: `${label} · ${title}` },
+              text: `${label} · ${title}`,
+              children: [],
+            },
           ],
         },
         {
