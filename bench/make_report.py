@@ -31,6 +31,43 @@ PEERS = [
     ("peer_simdjson_dom", "simdjson DOM"),
     ("peer_nlohmann", "nlohmann-json"),
 ]
+# What the profiles behind the goals that are not met show. These come from separate runs (the
+# commands are given), not from the tables above, and change only when the code does.
+NOTES = """## Notes on the goals not met
+
+**Whole pipeline against RapidJSON's DOM parse alone (large, wide).** Instruction counts
+(`valgrind --tool=callgrind build/mvd render large.mvd -o page.html`, the 32 MB document): 1,193
+million instructions in all, 36 per byte of document (1,360 million before the string scans
+and the UTF-8 check went to 16 bytes a step; the UTF-8 check's change came after the run above).
+Rendering takes 59 % of them: writing the table cells' numbers alone is 24 % (`append_single`),
+of which 9 % is the shortest round-trip digits of doubles with 16 or 17 significant digits,
+which go through the standard library's general conversion at about 520 instructions a number
+(211,288 of them); escaping texts is 10 %. Parsing is 32 %, the strict UTF-8 check 4 %, reading
+3 %. The page the pipeline writes is 1.37 times the document, and our parse alone is already
+about RapidJSON's speed, so reaching it with read, check, parse, validation, rendering and
+encoding together would need parsing and rendering each about three times faster than today;
+the next levers are a shortest-digits conversion of our own for doubles and fewer steps per
+value in the parser's main loop (47 % of parsing is that loop itself, outside string and number
+scanning).
+
+**First screen of a big document.** WebKitGTK draws nothing of a big srcdoc until it has
+parsed and laid out all of it. Measured on the 10 MB report (13.7 MB page) in the bare window,
+with the UI process sending a trivial script every 100 ms to see when the web process answers
+and watching the window's pixels: after the handover the web process still answers between
+slices of parsing for about 2.5 s (pauses of 0.5-0.9 s), yet nothing of the frame is painted;
+then one task runs for 13.6 s without answering, and the first screen comes right after it. The
+whole document is laid out in that one task, so no rule that skips off-screen work can move the
+first paint: a user style sheet with `content-visibility: auto` and `contain-intrinsic-size` on
+sections, tables, KPI rows and paragraphs gave its first screen 13.3 s after the handover
+against 13.5 s without. Loaded by navigation instead of srcdoc, the same page showed its first
+screen 1.8 s after the handover, and a first srcdoc of the page's first 300 KB cut after a table
+row, replaced by the whole page once loaded, 3.0 s after (one run each; the machine's load
+average was 5 to 12). That lever is not taken yet: while the first part is shown, find,
+printing and the accessibility tree would see only it, so the host would have to withhold them
+until the whole page is in, and the web process, busy with the whole page, answers nothing for
+most of that time, so the first part could be seen but hardly used.
+"""
+
 LAUNCH_MILESTONES = [("idle", "launch to idle shell drawn", 1.15),
                      ("1MB", "launch to 1 MB document shown", None),
                      ("10MB", "launch to 10 MB document shown", 1.3)]
@@ -86,6 +123,7 @@ def main():
     parser.add_argument("--mvd", required=True, help='lines "SECONDS KILOBYTES"')
     parser.add_argument("--mvd-huge", required=True, help='a line "BYTES SECONDS KILOBYTES"')
     parser.add_argument("--launch", required=True, help='lines "PROGRAM MILESTONE MS"')
+    parser.add_argument("--load", required=True, help="/proc/loadavg as the run ended")
     parser.add_argument("--command", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -102,6 +140,11 @@ def main():
     out("")
     out(f"- Date: {date}")
     out(f"- Machine: {cpu_model()}, `nproc` = {subprocess.run(['nproc'], capture_output=True, text=True).stdout.strip()}")
+    with open(args.load, encoding="utf-8") as f:
+        load = f.read().split()[:3]
+    out(f"- Load average as the run ended (1, 5, 15 minutes): {', '.join(load)}; the machine is"
+        " shared, so CPU-time rates and above all the wall-clock times of the viewer vary with"
+        " it")
     out(f"- Command: `{args.command}`")
     out("")
     out("Documents come from `bench/generate_documents.cpp` (seed fixed; `build/mvd-gen all DIR`"
@@ -225,6 +268,8 @@ def main():
         ok = value >= limit if sense == ">=" else value <= limit
         out(f"| {name} | {value:.2f} | {sense} {limit:g} | {verdict(ok)} |")
     out("")
+
+    out(NOTES)
 
     with open(args.out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
 
+#include "format/huge_pages.h"
 #include "format/owned.h"
 #include "format/utf8.h"
 
@@ -19,24 +21,26 @@ Unexpected<std::string> system_failure(int error) {
     return unexpected(std::generic_category().message(error));
 }
 
-// Reads until end of file. The buffer starts one byte larger than the size the file reports,
-// so a file of the expected size is read with one call and its end seen with one more; files
-// whose size is unknown or changing are read in growing steps.
+// Reads until end of file through a small piece buffer appended to the content: sizing the
+// content first would have it zero-filled and then overwritten, one more pass over as many
+// megabytes. The content is reserved at the size the file reports, on huge pages where it is
+// large, so that a file of that size is copied once into memory faulted in few steps; a file
+// whose size is unknown or changing simply grows the content as it is read.
 Expected<std::string, std::string> read_all(int fd, std::size_t expected) try {
+    constexpr std::size_t PIECE_SIZE = 256 * 1024;
     std::string content;
-    content.resize(expected + 1);
-    std::size_t filled = 0;
+    content.reserve(expected + 1);
+    prefer_huge_pages(content);
+    const auto piece = std::make_unique_for_overwrite<char[]>(PIECE_SIZE);
     for (;;) {
-        if (filled == content.size()) content.resize(content.size() * 2 + 4096);
-        const ssize_t n = ::read(fd, content.data() + filled, content.size() - filled);
+        const ssize_t n = ::read(fd, piece.get(), PIECE_SIZE);
         if (n < 0) {
             if (errno == EINTR) continue;
             return system_failure(errno);
         }
         if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
+        content.append(piece.get(), static_cast<std::size_t>(n));
     }
-    content.resize(filled);
     return content;
 } catch (const std::bad_alloc&) {
     return system_failure(ENOMEM);

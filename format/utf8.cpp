@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavrok {
 namespace {
 
@@ -19,12 +23,52 @@ std::uint64_t load8(const unsigned char* p) {
     return x;
 }
 
+#if defined(__SSE2__)
+// Skips whole blocks of sixteen bytes holding only ASCII and well-formed two-byte characters,
+// the bulk of most texts, checking each block at once: every byte from C2 to DF must be followed
+// by exactly one continuation byte, and no other byte may be at or above 0x80. Gives the start
+// of the first character of the first block it cannot pass, or of the last few bytes.
+const unsigned char* skip_short_characters(const unsigned char* p, const unsigned char* end) {
+    // Compared as signed bytes: continuation bytes 80..BF are -128..-65, leads C2..DF -62..-33.
+    const __m128i continuation_limit = _mm_set1_epi8(-64);
+    const __m128i lead_low = _mm_set1_epi8(-63);
+    const __m128i lead_high = _mm_set1_epi8(-32);
+    unsigned carry = 0;  // 1 when the previous block ended with a lead byte
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(x));
+        if ((high | carry) != 0) {
+            const auto continuation =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, continuation_limit)));
+            const auto lead = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpgt_epi8(x, lead_low), _mm_cmplt_epi8(x, lead_high))));
+            if ((continuation | lead) != high || continuation != (((lead << 1) | carry) & 0xFFFF)) {
+                break;
+            }
+            carry = lead >> 15;
+        }
+        p += 16;
+    }
+    return p - carry;
+}
+#endif
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
+#if defined(__SSE2__)
+    // The byte-by-byte check below takes over for the block that stopped the vector check.
+    const unsigned char* vector_from = p;
+#endif
     for (;;) {
+#if defined(__SSE2__)
+        if (p >= vector_from) {
+            p = skip_short_characters(p, end);
+            vector_from = p + 16;
+        }
+#endif
         // Skip ASCII: sixteen bytes per step through long runs, then straight to the first byte
         // with its high bit set, so text with a letter outside ASCII every few bytes does not
         // fall back to one byte per step.

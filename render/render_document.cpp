@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "format/huge_pages.h"
 #include "render/escape_html.h"
 #include "render/render_block.h"
 
@@ -111,6 +112,7 @@ Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
     std::string page;
     // Pages run to about 1.4 times their document; a larger guess avoids copying a large page.
     page.reserve(size_hint + size_hint / 2 + document_stylesheet.size() + 512);
+    prefer_huge_pages(page);
     if (auto failed = append_page(page, manifest, nullptr)) return unexpected(std::move(*failed));
     return page;
 }

@@ -17,6 +17,7 @@ struct Viewer {
     ViewerPorts ports;
     ViewState state;
     bool started = false;  // the start-up open has run for this load of the shell page
+    bool redraw = false;   // the shell page was loaded again and must be given the state
 };
 
 namespace {
@@ -138,9 +139,15 @@ std::optional<std::string> shown_document_path(const Viewer& viewer) {
     return std::nullopt;
 }
 
+void redraw_after_reload(Viewer& viewer, std::optional<std::string> error) {
+    if (error) viewer.state = ErrorState{std::move(*error)};
+    viewer.redraw = true;
+}
+
 void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event) {
     if (!viewer) return;
     if (event == "viewer.drawn") {
+        if (std::exchange(viewer->redraw, false)) viewer->ports.show(state_json(viewer->state));
         if (viewer->started) return;
         viewer->started = true;
         start_up_open(viewer);

@@ -56,6 +56,11 @@ bool shows_document(const Viewer& viewer);
 // The path the shown document was opened from; none when no document is shown.
 std::optional<std::string> shown_document_path(const Viewer& viewer);
 
+// The shell page is being loaded again, its web process having ended: the viewer keeps its state,
+// or takes the error state with `error` when there is one, and draws it once the new page has
+// drawn, instead of running the start-up open again.
+void redraw_after_reload(Viewer& viewer, std::optional<std::string> error);
+
 // Page events, named as the shell page sends them: "viewer.drawn" after its first drawing,
 // "viewer.open" for the Open button, "viewer.print" for the Print button. Others are ignored.
 void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event);

@@ -47,6 +47,8 @@ void allow_automation(Host& host, WebKitWebContext* context) {
 }
 
 void install_automation(Host& host) {
+    // The developer tools, off in the shipped program, help whoever debugs a failing test.
+    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(host.view), TRUE);
     if (host.automation) g_signal_connect(host.view, "close", G_CALLBACK(on_view_close), &host);
     install_automation_report(host);
 }

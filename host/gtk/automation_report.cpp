@@ -6,12 +6,37 @@
 
 #include "format/owned.h"
 #include "host/gtk/host.h"
+#include "host/gtk/user_script.h"
 
 namespace tavrok {
 
 namespace {
 
 constexpr std::string_view REPORT_OPTION = "--automation-report=";
+constexpr std::string_view SETTINGS_OPTION = "--automation-settings=";
+constexpr std::string_view SHELL_OPTION = "--automation-shell=";
+
+constexpr const char* SHELL_WORLD = "tavrok-automation-shell";
+constexpr const char* SHELL_HANDLER = "tavrokAutomationShell";
+
+// Sends the tree inside "root" at the page's first drawing and after each change to it.
+constexpr const char* SHELL_SCRIPT = R"JS((() => {
+  const describe = (element) => ({
+    tag: element.tagName.toLowerCase(),
+    attributes: Object.fromEntries([...element.attributes].map((a) => [a.name, a.value])),
+    ...(element.children.length === 0 ? { text: element.textContent } : {}),
+    children: [...element.children].map(describe),
+  });
+  const send = () => {
+    const tree = [...document.getElementById("root").children].map(describe);
+    window.webkit.messageHandlers.tavrokAutomationShell.postMessage(JSON.stringify(tree));
+  };
+  document.addEventListener("DOMContentLoaded", () => {
+    const options = { childList: true, subtree: true, attributes: true, characterData: true };
+    new MutationObserver(send).observe(document.getElementById("root"), options);
+    send();
+  });
+})();)JS";
 
 struct Report {
     Host& host;
@@ -68,13 +93,80 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
     return FALSE;
 }
 
+std::string option_value(const Host& host, std::string_view option) {
+    std::string value;
+    for (std::string_view argument : host.argv) {
+        if (argument.starts_with(option)) value = argument.substr(option.size());
+    }
+    return value;
+}
+
+// Read back from the view, so that the file shows what the engine was given, whoever set it.
+void write_settings(WebKitWebView* view, const std::string& path) {
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    guint count = 0;
+    Owned<GParamSpec*, g_free> specs{
+        g_object_class_list_properties(G_OBJECT_GET_CLASS(settings), &count)};
+    std::string text;
+    for (guint i = 0; i < count; ++i) {
+        const GParamSpec* spec = specs.get()[i];
+        if (spec->value_type != G_TYPE_BOOLEAN) continue;
+        gboolean value = FALSE;
+        g_object_get(settings, spec->name, &value, nullptr);
+        text += std::string(spec->name) + (value ? " true\n" : " false\n");
+    }
+    if (std::FILE* file = std::fopen(path.c_str(), "w")) {
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_FINISHED) write_settings(view, *static_cast<std::string*>(data));
+}
+
+void install_settings_report(Host& host) {
+    std::string path = option_value(host, SETTINGS_OPTION);
+    if (path.empty()) return;
+    auto* kept = new std::string(std::move(path));
+    g_object_set_data_full(G_OBJECT(host.window), "tavrok-automation-settings", kept,
+                           [](gpointer data) { delete static_cast<std::string*>(data); });
+    g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), kept);
+}
+
+gboolean on_shell_message(WebKitUserContentManager*, JSCValue* value,
+                          WebKitScriptMessageReply* reply, gpointer data) {
+    GCharPtr tree{jsc_value_to_string(value)};
+    if (std::FILE* file = std::fopen(static_cast<std::string*>(data)->c_str(), "a")) {
+        std::fputs((std::string(tree.get()) + "\n").c_str(), file);
+        std::fclose(file);
+    }
+    GObjectPtr<JSCValue> nothing{jsc_value_new_undefined(jsc_value_get_context(value))};
+    webkit_script_message_reply_return_value(reply, nothing.get());
+    return TRUE;
+}
+
+void install_shell_report(Host& host) {
+    std::string path = option_value(host, SHELL_OPTION);
+    if (path.empty()) return;
+    auto* kept = new std::string(std::move(path));
+    g_object_set_data_full(G_OBJECT(host.window), "tavrok-automation-shell", kept,
+                           [](gpointer data) { delete static_cast<std::string*>(data); });
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(host.view);
+    add_shell_script(manager, SHELL_SCRIPT, SHELL_WORLD);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, SHELL_HANDLER,
+                                                                           SHELL_WORLD);
+    g_signal_connect(manager,
+                     (std::string("script-message-with-reply-received::") + SHELL_HANDLER).c_str(),
+                     G_CALLBACK(on_shell_message), kept);
+}
+
 }  // namespace
 
 void install_automation_report(Host& host) {
-    std::string path;
-    for (std::string_view argument : host.argv) {
-        if (argument.starts_with(REPORT_OPTION)) path = argument.substr(REPORT_OPTION.size());
-    }
+    install_settings_report(host);
+    install_shell_report(host);
+    std::string path = option_value(host, REPORT_OPTION);
     if (path.empty()) return;
     auto* report = new Report{host, std::move(path)};
     g_object_set_data_full(G_OBJECT(host.window), "tavrok-automation-report", report,

@@ -4,6 +4,13 @@
 // line: "find-bar shown" or "find-bar hidden", "find-count " and the bar's count text,
 // "zoom " and the view's zoom level with two decimals, "menu " and the entries of a context menu
 // as it is shown ("copy", "select-all", "find", "separator", or "action-" and WebKit's number).
+//
+// With "--automation-settings=PATH", PATH holds every yes-or-no setting of the running view, one
+// "NAME true" or "NAME false" line each, written anew whenever the shell page has loaded.
+//
+// With "--automation-shell=PATH", every drawing of the shell page appends one line to PATH: the
+// element tree inside "root" as JSON, [{tag, attributes, text (leaves only), children}], as the
+// page holds it. Unlike a WebDriver session, it outlives the page's web process.
 #pragma once
 
 namespace tavrok {

@@ -1,6 +1,5 @@
 #include "host/gtk/host.h"
 
-#include <cstdio>
 #include <string>
 
 #include "format/owned.h"
@@ -21,16 +20,12 @@
 #include "host/gtk/recent_documents.h"
 #include "host/gtk/shortcuts.h"
 #include "host/gtk/toolbar_zoom.h"
+#include "host/gtk/web_engine.h"
 #include "host/gtk/window_drop.h"
 
 namespace tavrok {
 
 namespace {
-
-void report_startup_failure(std::string_view reason) {
-    std::fprintf(stderr, "Tavrok başlatılamadı: %.*s\n", static_cast<int>(reason.size()),
-                 reason.data());
-}
 
 // GTK does not say why it found no display, so the reason is put together here.
 std::string display_failure_reason() {
@@ -84,11 +79,13 @@ ViewerPorts viewer_ports(Host& host) {
     };
 }
 
-// Every load of the shell page gets a viewer of its own, in the idle state.
+// Every load of the shell page gets a viewer of its own, in the idle state, except one that
+// replaces a page whose web process ended.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     Host& host = *static_cast<Host*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
+    if (take_engine_reload(host) && host.viewer) return;
     host.viewer.reset();
     if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
 }
@@ -139,6 +136,7 @@ void on_activate(GtkApplication* application, gpointer data) {
     host.view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", launch.context, "user-content-manager", launch.content,
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
+    restrict_view_settings(webkit_web_view_get_settings(host.view));
     add_view_with_find_bar(host);
     install_announcer(host);
     // A dropped file would otherwise replace the shell page.
@@ -150,6 +148,7 @@ void on_activate(GtkApplication* application, gpointer data) {
     install_context_menu(host, launch.content);
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
+    watch_engine(host);
     g_signal_connect(host.view, "print", G_CALLBACK(on_print), nullptr);
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(on_window_destroyed), &host);
@@ -169,7 +168,9 @@ int run_host(int argc, char** argv) {
               .view = nullptr,
               .viewer = nullptr,
               .find_bar = {},
-              .scroll_zoom = 0};
+              .scroll_zoom = 0,
+              .engine = {},
+              .exit_status = 0};
     // GTK's own options are not read: the command line carries only document paths.
     g_set_prgname(std::string(host.config.product.package_name).c_str());
     g_set_application_name(std::string(host.config.product.product_name).c_str());
@@ -183,8 +184,11 @@ int run_host(int argc, char** argv) {
         gtk_window_set_default_icon(icon.get());
     }
 
-    // Nothing the page does is kept after the run.
-    GObjectPtr<WebKitWebContext> context{webkit_web_context_new_ephemeral()};
+    if (const auto failure = sandbox_failure()) {
+        report_startup_failure(*failure);
+        return 1;
+    }
+    GObjectPtr<WebKitWebContext> context = make_web_context();
     // One local document and no navigation: this also keeps WebKit from holding a web process
     // in its cache after the page closes, where it would outlive the window.
     webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -210,7 +214,7 @@ int run_host(int argc, char** argv) {
     content.reset();
     context.reset();
     wait_for_helper_processes();
-    return status;
+    return host.exit_status != 0 ? host.exit_status : status;
 }
 
 }  // namespace tavrok

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/app_config.h"
+#include "host/gtk/engine_life.h"
 #include "host/gtk/find_bar.h"
 #include "viewer/viewer.h"
 
@@ -26,6 +27,8 @@ struct Host {
     std::shared_ptr<Viewer> viewer;
     FindBar find_bar;
     double scroll_zoom = 0;  // Ctrl+scroll movement not yet turned into a zoom step
+    EngineLife engine;
+    int exit_status = 0;
 };
 
 using CallDone = std::function<void(CallOutcome)>;

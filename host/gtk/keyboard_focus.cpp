@@ -58,6 +58,8 @@ constexpr const char* KEYBOARD_RING = R"CSS(@media screen {
 
 // Tab from the last button gives the keyboard to the frame, as an opened document has it: left
 // to the web view, it would go to the frame's document without a word to a screen reader.
+// The frame's ring follows the keyboard as the shell moves it: the frame's window is not told
+// when the frame takes it from the shell or gives it back.
 constexpr const char* TAB_INTO_FRAME = R"JS(document.addEventListener("keydown", (event) => {
   if (event.key !== "Tab" || event.shiftKey || event.altKey || event.ctrlKey || event.metaKey) return;
   const frame = document.querySelector("iframe.viewer");
@@ -65,7 +67,19 @@ constexpr const char* TAB_INTO_FRAME = R"JS(document.addEventListener("keydown",
   if (!frame || document.activeElement !== buttons[buttons.length - 1]) return;
   event.preventDefault();
   frame.focus();
-}, true);)JS";
+}, true);
+document.addEventListener("focusin", (event) => {
+  const frame = document.querySelector("iframe.viewer");
+  frame?.contentDocument?.documentElement?.toggleAttribute("data-tavrok-keyboard", event.target === frame);
+});)JS";
+
+// The ring shows only while the web view itself has the keyboard, not while the search bar has.
+constexpr std::string_view RING_SHOWN = R"JS((() => {
+  const frame = document.querySelector("iframe.viewer");
+  frame?.contentDocument?.documentElement?.toggleAttribute("data-tavrok-keyboard", document.activeElement === frame);
+})();)JS";
+constexpr std::string_view RING_HIDDEN = R"JS(document.querySelector("iframe.viewer")
+  ?.contentDocument?.documentElement?.removeAttribute("data-tavrok-keyboard");)JS";
 
 constexpr std::string_view FOCUS_FIRST =
     R"JS(document.querySelector(".toolbar button")?.focus();)JS";
@@ -74,6 +88,12 @@ constexpr std::string_view FOCUS_LAST = R"JS((() => {
   const controls = document.querySelectorAll(".toolbar button, iframe.viewer");
   controls[controls.length - 1]?.focus();
 })();)JS";
+
+void run_in_page(Host& host, std::string_view script) {
+    webkit_web_view_evaluate_javascript(host.view, script.data(),
+                                        static_cast<gssize>(script.size()), FOCUS_WORLD, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
 
 struct PendingFocus {
     Host& host;
@@ -89,13 +109,16 @@ void focus_in_page(Host& host, std::string_view script) {
         G_PRIORITY_LOW,
         [](gpointer data) -> gboolean {
             const auto& pending = *static_cast<PendingFocus*>(data);
-            webkit_web_view_evaluate_javascript(pending.host.view, pending.script.data(),
-                                                static_cast<gssize>(pending.script.size()),
-                                                FOCUS_WORLD, nullptr, nullptr, nullptr, nullptr);
+            run_in_page(pending.host, pending.script);
             return G_SOURCE_REMOVE;
         },
         new PendingFocus{host, script},
         [](gpointer data) { delete static_cast<PendingFocus*>(data); });
+}
+
+gboolean on_view_focus_change(GtkWidget*, GdkEventFocus* event, gpointer data) {
+    run_in_page(*static_cast<Host*>(data), event->in ? RING_SHOWN : RING_HIDDEN);
+    return FALSE;
 }
 
 // The window moves the keyboard from widget to widget, and the web view alone would be a stop
@@ -120,6 +143,8 @@ void install_keyboard_focus(Host& host) {
     webkit_user_content_manager_add_style_sheet(content, ring.get());
     add_shell_script(content, TAB_INTO_FRAME, FOCUS_WORLD);
     g_signal_connect(host.view, "focus", G_CALLBACK(on_view_focus), &host);
+    g_signal_connect(host.view, "focus-in-event", G_CALLBACK(on_view_focus_change), &host);
+    g_signal_connect(host.view, "focus-out-event", G_CALLBACK(on_view_focus_change), &host);
     gtk_widget_grab_focus(GTK_WIDGET(host.view));
 }
 

@@ -45,6 +45,9 @@ TEST_F(ReadUtf8File, GivesTheWholeContentUnchanged) {
          "\xc4\xb0stanbul, \xc3\x87"
          "anakkale \xf0\x9f\x98\x80"},
         {"large.mvd", large},
+        // Sizes at a power of two, where a reader's buffers tend to end.
+        {"quarter-mebibyte.mvd", std::string(256 * 1024, 'q')},
+        {"quarter-mebibyte-and-one.mvd", std::string(256 * 1024 + 1, 'q')},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);

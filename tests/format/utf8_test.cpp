@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +84,85 @@ TEST(IsValidUtf8, JudgesASequenceAlikeAtEveryOffset) {
                 EXPECT_EQ(is_valid_utf8(std::string(before, 'a') + sequence), valid);
             }
         }
+    }
+}
+
+// A plain reading of the definition, one character at a time: its lead byte gives its length,
+// the continuation bytes its value, which must need that length and be a scalar value.
+bool plainly_valid(const std::string& text) {
+    constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        std::uint32_t value = lead;
+        if (lead >= 0x80) {
+            if ((lead & 0xE0) == 0xC0) {
+                length = 2;
+                value = lead & 0x1F;
+            } else if ((lead & 0xF0) == 0xE0) {
+                length = 3;
+                value = lead & 0x0F;
+            } else if ((lead & 0xF8) == 0xF0) {
+                length = 4;
+                value = lead & 0x07;
+            } else {
+                return false;
+            }
+            if (i + length > text.size()) return false;
+            for (std::size_t k = 1; k < length; ++k) {
+                const auto next = static_cast<unsigned char>(text[i + k]);
+                if ((next & 0xC0) != 0x80) return false;
+                value = (value << 6) | (next & 0x3F);
+            }
+            if (value < SMALLEST[length] || value > 0x10FFFF ||
+                (value >= 0xD800 && value <= 0xDFFF)) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// The check passes blocks of ASCII and two-byte characters at once: on random texts, mostly of
+// such characters with longer ones and malformed pieces among them, it agrees with the plain
+// reading.
+TEST(IsValidUtf8, AgreesWithAPlainReadingOnRandomTexts) {
+    const std::vector<std::string> good = {"a",
+                                           "z ",
+                                           "\xc3\xa7",
+                                           "\xc4\xb1",
+                                           "\xdf\xbf",
+                                           "\xc2\x80",
+                                           "\xc5\x9f",
+                                           "\xe2\x82\xac",
+                                           "\xef\xbf\xbf",
+                                           "\xf0\x9f\x98\x80",
+                                           "\xf4\x8f\xbf\xbf"};
+    const std::vector<std::string> bad = {"\xc0\xaf",
+                                          "\xc1\xbf",
+                                          "\x80",
+                                          "\xbf",
+                                          "\xc3",
+                                          "\xed\xa0\x80",
+                                          "\xe0\x80\x80",
+                                          "\xf4\x90\x80\x80",
+                                          "\xff",
+                                          "\xe2\x82",
+                                          "\xf5\x80\x80\x80",
+                                          "\xc3\xc3"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const bool spoil = random() % 2 == 0;
+        for (std::size_t n = random() % 80; n > 0; --n) {
+            // Mostly ASCII and two-byte characters, as in most documents.
+            const std::size_t pick = random() % 8 == 0 ? random() % good.size() : random() % 7;
+            text += good[pick];
+            if (spoil && random() % 40 == 0) text += bad[random() % bad.size()];
+        }
+        ASSERT_EQ(is_valid_utf8(text), plainly_valid(text)) << testing::PrintToString(text);
     }
 }
 

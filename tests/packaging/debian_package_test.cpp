@@ -60,6 +60,10 @@ TEST(DebianPackage, ControlRecordNamesTheProductAndItsLibraries) {
          {"libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libhandy-1-0"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in " << depends;
     }
+    // The web engine's sandbox is not a library, so it is named by hand.
+    for (const char* tool : {"bubblewrap", "xdg-dbus-proxy"}) {
+        EXPECT_NE(depends.find(tool), std::string::npos) << tool << " missing in " << depends;
+    }
 }
 
 TEST(DebianPackage, HoldsTheInstalledTreeUnderUsr) {

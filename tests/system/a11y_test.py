@@ -6,6 +6,7 @@
 # Screenshots are kept under TAVROK_ARTIFACTS_DIR.
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -76,6 +77,18 @@ def wait_for(what, describe, patience=PATIENCE):
         if time.monotonic() > end:
             raise AssertionError(f"never: {describe}")
         time.sleep(0.1)
+
+
+def luminance(colour):
+    channels = [int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+    r, g, b = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    """WCAG's contrast ratio of two colours."""
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
 
 
 def role(node):
@@ -225,6 +238,24 @@ class Program:
         path = os.path.join(ARTIFACTS, name)
         subprocess.run(["import", "-window", self.window, path], check=True)
         return path
+
+    def colours(self, box, name):
+        """How many pixels of each colour the window shows inside `box` (screen coordinates)."""
+        path = self.screenshot(name) or os.path.join(tempfile.gettempdir(), f"{self.window}-{name}")
+        if not os.path.exists(path):
+            subprocess.run(["import", "-window", self.window, path], check=True)
+        origin = extents(wait_for(lambda: next((n for n in children(self.app)
+                                                if role(n) == "frame"), None), "the window"))
+        x, y, w, h = box[0] - origin[0], box[1] - origin[1], box[2], box[3]
+        out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "-format", "%c",
+                              "histogram:info:-"], check=True, capture_output=True,
+                             text=True).stdout
+        counts = {}
+        for line in out.splitlines():
+            found = re.search(r"^\s*(\d+):.*(#[0-9A-Fa-f]{6})", line)
+            if found:
+                counts[found.group(2).lower()] = int(found.group(1))
+        return counts
 
     def end(self):
         self.process.kill()
@@ -426,8 +457,22 @@ class AccessibilityTest(unittest.TestCase):
         self.assertIsNotNone(count, "the count describes the entry")
         self.assertEqual(role(count), "label")
 
+        frame = program.find(lambda n: role(n) == "panel" and n.get_name() == FRUIT_TITLE,
+                             "the frame")
+        unsearched = program.colours(extents(frame), "unsearched.png")
         program.type("elma")
         wait_for(lambda: text_of(count) == "1 / 3" or count.get_name() == "1 / 3", "1 / 3")
+        # Every match is highlighted, and the current one in a colour of its own that stands out
+        # from the page by 3:1 although the entry has the keyboard: two colours come in with the
+        # search, each over about a word's area or more.
+        pump(1)
+        searched = program.colours(extents(frame), "searched.png")
+        page = max(unsearched, key=unsearched.get)
+        new = {c: n - unsearched.get(c, 0) for c, n in searched.items()
+               if n - unsearched.get(c, 0) > 150}
+        marking = [c for c in new if contrast(c, page) >= 3 or c == "#ffff00"]
+        self.assertGreaterEqual(len(marking), 2, (page, new))
+        self.assertTrue(any(contrast(c, page) >= 3 for c in marking), (page, new))
         program.press("Return")
         wait_for(lambda: count.get_name() == "2 / 3", "2 / 3 after Enter")
         program.press("shift+Return", "shift+Return")

@@ -77,6 +77,8 @@ export async function openSession({ args = [], env = {} } = {}) {
     );
     return {
       driver,
+      // The driver's process, whose child the program is.
+      driverPid: driverProcess.pid,
       async close() {
         const patience = new Promise((resolve) => setTimeout(resolve, 15000).unref());
         try {

@@ -14,6 +14,7 @@
 #include "format/json_value.h"
 #include "format/json_write.h"
 #include "format/text_file.h"
+#include "tests/support/process.h"
 #include "viewer/load_document.h"
 #include "viewer/viewer.h"
 
@@ -182,9 +183,11 @@ TEST_F(ViewerOpenFlow, StartUpOpenShowsTheFirstCommandLineDocument) {
     EXPECT_EQ(shown.status, "ready");
     EXPECT_EQ(shown.label, "birinci.mvd");
     EXPECT_EQ(shown.title, "Birinci");
-    const auto expected = load_document(*read_utf8_file(first), "birinci.mvd");
-    ASSERT_TRUE(expected);
-    EXPECT_EQ(shown.html, std::get<ReadyState>(*expected).html);
+    // The page is the one mvd renders from the same file, byte for byte.
+    const auto rendered =
+        test::run_process({MVD_PATH, "render", first}, test::current_environment());
+    ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
+    EXPECT_EQ(shown.html, rendered.out);
 }
 
 TEST_F(ViewerOpenFlow, StartUpOpenRunsOncePerViewer) {

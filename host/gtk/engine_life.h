@@ -1,0 +1,30 @@
+// The life of the web process under the window: a shell page that cannot be shown ends the run
+// with a diagnostic; a web process that ends later is replaced, and the page drawn again as the
+// viewer holds it.
+#pragma once
+
+#include <string_view>
+
+#include "host/core/engine_ends.h"
+
+namespace tavrok {
+
+struct Host;
+
+struct EngineLife {
+    EngineEnds ends;
+    bool page_shown = false;  // the shell page has loaded in the web process running now
+    bool reloading = false;   // the shell page is loaded again for a web process that ended
+};
+
+// Prints why the window cannot be shown on standard error.
+void report_startup_failure(std::string_view reason);
+
+// Watches the view's web process and its loads of the shell page; before the first load.
+void watch_engine(Host& host);
+
+// Whether the load of the shell page that commits now replaces one whose web process ended, so
+// that its viewer is kept. Called once for each committed load of the shell page.
+bool take_engine_reload(Host& host);
+
+}  // namespace tavrok

@@ -1,0 +1,420 @@
+// The web engine under the window: its process walled off in its sandbox, its features cut down
+// to what a document needs, a process that ends brought back with the same page, and a run that
+// cannot show its page ending with a word.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { existsSync } from "node:fs";
+import { mkdir, mkdtemp, readdir, readFile, readlink, rm, rmdir, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { isDeepStrictEqual } from "node:util";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { openSession } from "./session.mjs";
+import {
+  NO_MANIFEST,
+  errorTree,
+  expectShell,
+  idleTree,
+  manifestDocument,
+  mvdRender,
+  readyTree,
+  writeDocuments,
+} from "./viewer_support.mjs";
+
+// What the window says when the web process keeps ending under a document, and when it needs
+// more memory than the machine gives it.
+const ENGINE_FAILED = "Belge gösterilemedi.";
+const TOO_BIG = "Belge bu bilgisayarda gösterilemeyecek kadar büyük.";
+const WEB_PROCESS = "WebKitWebProces"; // the kernel keeps 15 bytes of a process name
+
+let dir;
+let docs;
+before(async () => {
+  dir = await mkdtemp(path.join(tmpdir(), "tavrok-engine-"));
+  docs = await writeDocuments(dir, [
+    ["belge.mvd", manifestDocument({ title: "Motor belgesi" })],
+    ["manifestsiz.mvd", "<!doctype html><p>id yok</p>"],
+  ]);
+});
+after(async () => {
+  await rm(dir, { recursive: true, force: true });
+});
+
+async function processes() {
+  const found = [];
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const status = await readFile(`/proc/${entry}/status`, "utf8");
+      found.push({
+        pid: Number(entry),
+        ppid: Number(status.match(/^PPid:\s*(\d+)/m)[1]),
+        name: status.match(/^Name:\s*(.*)$/m)[1],
+      });
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return found;
+}
+
+async function descendants(pid) {
+  const all = await processes();
+  const found = [];
+  const parents = new Set([pid]);
+  for (let grown = true; grown; ) {
+    grown = false;
+    for (const process of all) {
+      if (parents.has(process.ppid) && !parents.has(process.pid)) {
+        parents.add(process.pid);
+        found.push(process);
+        grown = true;
+      }
+    }
+  }
+  return found;
+}
+
+// The program a session's driver started.
+async function programPid(session) {
+  const children = (await processes()).filter((process) => process.ppid === session.driverPid);
+  assert.equal(children.length, 1, JSON.stringify(children));
+  return children[0].pid;
+}
+
+async function threadCount(pid) {
+  try {
+    return Number((await readFile(`/proc/${pid}/status`, "utf8")).match(/^Threads:\s*(\d+)/m)[1]);
+  } catch {
+    return 0;
+  }
+}
+
+async function webProcesses(pid) {
+  return (await descendants(pid)).filter((process) => process.name === WEB_PROCESS).map((p) => p.pid);
+}
+
+// The one web process under `pid`, other than those in `gone`, once it is there.
+async function webProcess(pid, gone = []) {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const live = (await webProcesses(pid)).filter((web) => !gone.includes(web));
+    if (live.length === 1) return live[0];
+    assert.ok(Date.now() < deadline, `web processes under ${pid}: ${live}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+async function withSession(options, body) {
+  const session = await openSession(options);
+  try {
+    await body(session);
+  } finally {
+    await session.close();
+  }
+}
+
+test("the web process runs in its own mount namespace and sees no file of the home folder", async () => {
+  const home = await mkdtemp(path.join(tmpdir(), "tavrok-home-"));
+  try {
+    const canary = path.join(home, "kanarya.txt");
+    await writeFile(canary, "okunmamalı\n");
+    await withSession({ args: [docs["belge.mvd"]], env: { HOME: home } }, async (session) => {
+      const { driver } = session;
+      const rendered = await mvdRender(docs["belge.mvd"]);
+      await expectShell(driver, readyTree({ label: "belge.mvd", title: "Motor belgesi", page: rendered.page }));
+      const program = await programPid(session);
+      const web = await webProcess(program);
+      assert.notEqual(
+        await readlink(`/proc/${web}/ns/mnt`),
+        await readlink(`/proc/${program}/ns/mnt`),
+        "a mount namespace of its own",
+      );
+      assert.ok(existsSync(`/proc/${program}/root${canary}`), "the program sees the canary");
+      assert.ok(existsSync(`/proc/${web}/root/usr/lib`), "the web process's root can be looked into");
+      assert.ok(!existsSync(`/proc/${web}/root${canary}`), "the web process does not see the canary");
+      assert.ok(!existsSync(`/proc/${web}/root${docs["belge.mvd"]}`), "nor the document's file");
+    });
+  } finally {
+    await rm(home, { recursive: true, force: true });
+  }
+});
+
+test("the view runs with the features a document does not need switched off", async () => {
+  const settingsFile = path.join(dir, "settings.txt");
+  await withSession({ args: [`--automation-settings=${settingsFile}`] }, async ({ driver }) => {
+    await expectShell(driver, idleTree());
+    const settings = Object.fromEntries(
+      (await readFile(settingsFile, "utf8"))
+        .split("\n")
+        .filter(Boolean)
+        .map((line) => line.split(" ")),
+    );
+    for (const name of [
+      "enable-webgl",
+      "enable-webaudio",
+      "enable-media",
+      "enable-mediasource",
+      "enable-media-stream",
+      "enable-media-capabilities",
+      "enable-encrypted-media",
+      "enable-webrtc",
+      "enable-page-cache",
+      "enable-plugins",
+      "enable-html5-local-storage",
+      "enable-html5-database",
+      "enable-fullscreen",
+      "enable-site-specific-quirks",
+      "javascript-can-open-windows-automatically",
+      "javascript-can-access-clipboard",
+      "allow-file-access-from-file-urls",
+      "allow-universal-access-from-file-urls",
+      "allow-top-navigation-to-data-urls",
+    ]) {
+      assert.equal(settings[name], "false", name);
+    }
+    // Kept for the test build only, where a failing test may need them.
+    assert.equal(settings["enable-developer-extras"], "true");
+    assert.equal(settings["enable-javascript"], "true", "the shell page runs its script");
+
+    // And as a page finds them.
+    const features = await driver.executeScript(() => ({
+      webgl: document.createElement("canvas").getContext("webgl") !== null,
+      webgl2: document.createElement("canvas").getContext("webgl2") !== null,
+      audio: typeof window.AudioContext !== "undefined",
+      mediaDevices: typeof navigator.mediaDevices !== "undefined",
+      video: "canPlayType" in document.createElement("video"),
+      fullscreen: document.fullscreenEnabled === true,
+      localStorage: (() => {
+        try {
+          return window.localStorage !== null;
+        } catch {
+          return false;
+        }
+      })(),
+      newWindow: window.open("about:blank") !== null,
+    }));
+    assert.deepEqual(features, {
+      webgl: false,
+      webgl2: false,
+      audio: false,
+      mediaDevices: false,
+      video: false,
+      fullscreen: false,
+      localStorage: false,
+      newWindow: false,
+    });
+  });
+});
+
+// The test build run without a driver, whose WebDriver session would not outlive a killed web
+// process: its report gives each drawing of the shell page.
+// `prefix`, when given, starts the program.
+async function withWatchedWindow(args, body, prefix = []) {
+  const program = process.env.TAVROK_AUTOMATION_PROGRAM;
+  const report = path.join(dir, `shell-${Date.now()}-${Math.random()}.txt`);
+  await writeFile(report, "");
+  const [command, ...rest] = [...prefix, program, ...args, `--automation-shell=${report}`];
+  const child = spawn(command, rest, { stdio: "ignore" });
+  // A line still being written is left for the next look.
+  const drawings = async () =>
+    (await readFile(report, "utf8")).split("\n").slice(0, -1).map((line) => JSON.parse(line));
+  const window = {
+    pid: child.pid,
+    gone: [],
+    // Waits until a drawing after the first `from` shows `expected`; gives how many there are.
+    async expectShell(from, expected, what, patience = 30000) {
+      const deadline = Date.now() + patience;
+      let all = [];
+      while (Date.now() < deadline) {
+        all = await drawings();
+        if (all.length > from && isDeepStrictEqual(all.at(-1), expected)) return all.length;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      assert.deepEqual(all.slice(from).at(-1), expected, what);
+      return all.length;
+    },
+    // Kills the web process that shows the page now; gives the number of drawings before.
+    async killWebProcess() {
+      const web = await webProcess(child.pid, window.gone);
+      const before = (await drawings()).length;
+      process.kill(web, "SIGKILL");
+      window.gone.push(web);
+      return before;
+    },
+  };
+  try {
+    await body(window);
+    assert.equal(child.exitCode, null, "the window is still there");
+  } finally {
+    child.kill("SIGKILL");
+    if (child.exitCode === null && child.signalCode === null) await once(child, "exit");
+  }
+}
+
+// A new memory control group below this process's own, limited to `bytes`, where the system lets
+// this process make one: the directory, and the file that takes a process into it.
+async function memoryGroup(bytes) {
+  const groups = await readFile("/proc/self/cgroup", "utf8");
+  const v1 = groups.match(/^\d+:(?:[^:\n]*,)?memory(?:,[^:\n]*)?:(.*)$/m);
+  const v2 = groups.match(/^0::(.*)$/m);
+  const candidates = [
+    ...(v1 ? [[path.join("/sys/fs/cgroup/memory", v1[1]), "memory.limit_in_bytes"]] : []),
+    ...(v2 ? [[path.join("/sys/fs/cgroup", v2[1]), "memory.max"]] : []),
+  ];
+  for (const [parent, limitFile] of candidates) {
+    const group = path.join(parent, `tavrok-engine-${process.pid}`);
+    try {
+      await mkdir(group);
+    } catch {
+      continue;
+    }
+    try {
+      await writeFile(path.join(group, limitFile), String(bytes));
+      return { dir: group, procs: path.join(group, "cgroup.procs") };
+    } catch {
+      await rmdir(group).catch(() => {});
+    }
+  }
+  return null;
+}
+
+test("a killed web process brings back the idle shell, the shown document or the error", async () => {
+  const shown = path.join(dir, "gosterilen.mvd");
+  await writeFile(shown, await readFile(docs["belge.mvd"]));
+  const rendered = await mvdRender(shown);
+  assert.ok(rendered.ok);
+  const cases = [
+    { args: [], expected: idleTree() },
+    // The file changes after it is shown: the page comes back as it was, not read again.
+    {
+      args: [shown],
+      expected: readyTree({ label: "gosterilen.mvd", title: "Motor belgesi", page: rendered.page }),
+      meanwhile: () => writeFile(shown, manifestDocument({ title: "Sonradan yazılan" })),
+    },
+    { args: [docs["manifestsiz.mvd"]], expected: errorTree(NO_MANIFEST) },
+  ];
+  for (const { args, expected, meanwhile } of cases) {
+    await withWatchedWindow(args, async (window) => {
+      await window.expectShell(0, expected, `before: ${args}`);
+      await meanwhile?.();
+      for (const kill of [1, 2]) {
+        const from = await window.killWebProcess();
+        await window.expectShell(from, expected, `after kill ${kill}: ${args}`);
+      }
+    });
+  }
+});
+
+test("a third end of the web process within a minute shows that the document cannot be shown", async () => {
+  const rendered = await mvdRender(docs["belge.mvd"]);
+  await withWatchedWindow([docs["belge.mvd"]], async (window) => {
+    const ready = readyTree({ label: "belge.mvd", title: "Motor belgesi", page: rendered.page });
+    await window.expectShell(0, ready, "before");
+    for (const kill of [1, 2]) {
+      const from = await window.killWebProcess();
+      await window.expectShell(from, ready, `after kill ${kill}`);
+    }
+    const from = await window.killWebProcess();
+    await window.expectShell(from, errorTree(ENGINE_FAILED), "after the third kill");
+  });
+});
+
+test("a document that needs more memory than the machine gives ends in a message", async (t) => {
+  // A machine of 1.5 GiB: a control group with that limit, which the program reads as its memory.
+  const group = await memoryGroup(1536 * 1024 * 1024);
+  if (!group) {
+    t.skip("this system lets the test make no memory control group");
+    return;
+  }
+  try {
+    const rows = Array.from({ length: 400000 }, (_, i) => [String(i), "satır metni", "x"]);
+    const [file] = Object.values(
+      await writeDocuments(dir, [
+        ["buyuk.mvd", manifestDocument({ blocks: [{ type: "table", columns: ["No", "Metin", "İşaret"], rows }] })],
+      ]),
+    );
+    assert.ok((await mvdRender(file)).ok, "mvd renders it");
+    const enter = ["sh", "-c", 'echo $$ > "$0" && exec "$@"', group.procs];
+    // WebKit looks at the web process's memory between its tasks, which a page this big keeps
+    // long: the shell gets minutes to say it.
+    await withWatchedWindow(
+      [file],
+      (window) => window.expectShell(0, errorTree(TOO_BIG), "too big", 180000),
+      enter,
+    );
+  } finally {
+    // The program's other processes end with it, a moment after; until then the group stays.
+    for (let tries = 0; tries < 100; tries += 1) {
+      try {
+        await rmdir(group.dir);
+        break;
+      } catch {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    }
+  }
+});
+
+// Runs the shipped program with `args`, started through `prefix` when there is one; its exit
+// code and standard error. `whileRunning` is given the child process.
+async function runShipped(prefix, args, whileRunning = async () => {}) {
+  const program = process.env.TAVROK_PROGRAM;
+  assert.ok(program, "TAVROK_PROGRAM names the shipped program");
+  const [command, ...rest] = [...prefix, program, ...args];
+  const child = spawn(command, rest, { stdio: ["ignore", "ignore", "pipe"] });
+  let stderr = "";
+  child.stderr.setEncoding("utf8").on("data", (chunk) => (stderr += chunk));
+  const exited = once(child, "exit");
+  const watching = whileRunning(child);
+  const [code, signal] = await exited;
+  await watching;
+  return { code, signal, stderr };
+}
+
+test("where the sandbox cannot start, the program says so and exits non-zero", async () => {
+  // No new namespace for the program: a user namespace of its own in which it may make no
+  // other, and no capability left in it, as in a container without user namespaces.
+  const denied = [
+    "unshare",
+    "--user",
+    "--map-root-user",
+    "sh",
+    "-c",
+    'echo 0 > /proc/sys/user/max_user_namespaces && exec setpriv --securebits +noroot,+noroot_locked,+no_setuid_fixup,+no_setuid_fixup_locked --bounding-set -all --inh-caps -all "$@"',
+    "sh",
+  ];
+  const { code, signal, stderr } = await runShipped(denied, [docs["belge.mvd"]]);
+  assert.equal(signal, null, stderr);
+  assert.notEqual(code, 0, stderr);
+  assert.match(stderr, /sandbox \(bubblewrap\)/);
+  assert.match(stderr, /^Tavrok başlatılamadı: /m);
+});
+
+test("a web process that never lives to show the page ends the run with a diagnostic", async () => {
+  // Every web process the program starts is killed once it runs its own threads: WebKit itself
+  // aborts for one that ends before it has even said who it is.
+  const killed = new Set();
+  const { code, signal, stderr } = await runShipped([], [docs["belge.mvd"]], async (child) => {
+    while (child.exitCode === null && child.signalCode === null) {
+      for (const web of await webProcesses(child.pid)) {
+        if (killed.has(web) || (await threadCount(web)) < 10) continue;
+        killed.add(web);
+        try {
+          process.kill(web, "SIGKILL");
+        } catch {
+          // already gone
+        }
+      }
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+  });
+  assert.equal(signal, null, stderr);
+  assert.equal(code, 1, stderr);
+  assert.ok(killed.size >= 1);
+  assert.match(
+    stderr,
+    /^Tavrok başlatılamadı: the web engine's process ended before the window's page was shown$/m,
+  );
+});

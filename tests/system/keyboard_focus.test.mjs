@@ -1,0 +1,96 @@
+// Where the keyboard is, and that it shows: after an open the frame holds it, Tab goes round the
+// toolbar's buttons and the frame, and each shows a ring of at least 3:1 against the page, in the
+// light and the dark appearance. The frame's page text stays what `mvd render` writes.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { after, before, test } from "node:test";
+import { openSession } from "./session.mjs";
+import { manifestDocument, mvdRender, writeDocuments } from "./viewer_support.mjs";
+
+const run = promisify(execFile);
+
+const SCHEMES = {
+  light: { theme: "Adwaita", ring: "rgb(11, 92, 171)" },
+  dark: { theme: "Adwaita:dark", ring: "rgb(47, 111, 208)" },
+};
+
+let dir;
+let docs;
+
+before(async () => {
+  dir = await mkdtemp(path.join(tmpdir(), "tavrok-keyboard-"));
+  docs = await writeDocuments(dir, [["belge.mvd", manifestDocument({ title: "Klavye belgesi" })]]);
+});
+after(async () => {
+  await rm(dir, { recursive: true, force: true });
+});
+
+async function press(...keys) {
+  const window = (await run("xdotool", ["search", "--onlyvisible", "--name", "^Tavrok$"])).stdout.split("\n")[0];
+  await run("xdotool", ["windowfocus", "--sync", window]).catch(() => {});
+  await run("xdotool", ["key", "--delay", "100", ...keys]);
+}
+
+// Which control has the keyboard, and the ring it shows: the frame's is drawn inside its
+// document, over its edges; a button's is its outline.
+function keyboardPlace() {
+  const frame = document.querySelector("iframe.viewer");
+  const root = frame?.contentDocument?.documentElement;
+  const ring = root && getComputedStyle(root, "::after");
+  const active = document.activeElement;
+  const button = active?.tagName === "BUTTON" ? getComputedStyle(active) : null;
+  return {
+    active: active === frame ? "frame" : active?.tagName === "BUTTON" ? active.textContent : null,
+    frameHasKeyboard: frame?.contentDocument?.hasFocus() ?? false,
+    frameRing: root?.hasAttribute("data-tavrok-keyboard")
+      ? { position: ring.position, width: ring.borderTopWidth, style: ring.borderTopStyle, colour: ring.borderTopColor }
+      : null,
+    buttonRing: button && { width: button.outlineWidth, style: button.outlineStyle, colour: button.outlineColor },
+    srcdoc: frame?.getAttribute("srcdoc") ?? null,
+  };
+}
+
+for (const [scheme, { theme, ring }] of Object.entries(SCHEMES)) {
+  test(`the keyboard goes to the document and round the controls, with a ring, in ${scheme} appearance`, async () => {
+    const session = await openSession({ args: [docs["belge.mvd"]], env: { GTK_THEME: theme } });
+    try {
+      const { driver } = session;
+      const place = async () => driver.executeScript(keyboardPlace);
+      await driver.wait(async () => (await place()).frameHasKeyboard, 30000, "the opened document has the keyboard");
+      const opened = await place();
+      assert.equal(opened.active, "frame");
+      assert.deepEqual(opened.frameRing, { position: "fixed", width: "3px", style: "solid", colour: ring });
+      assert.equal(opened.srcdoc, (await mvdRender(docs["belge.mvd"])).page);
+
+      const seen = [];
+      for (let step = 0; step < 3; step += 1) {
+        const before = (await place()).active;
+        await press("Tab");
+        await driver.wait(async () => (await place()).active !== before, 10000, `Tab ${step + 1}`);
+        seen.push(await place());
+      }
+      assert.deepEqual(seen.map((p) => p.active), [".mvd aç", "Yazdır / PDF", "frame"]);
+      for (const p of seen.slice(0, 2)) {
+        assert.equal(p.frameRing, null, "the document's ring goes with the keyboard");
+        assert.deepEqual(p.buttonRing, { width: "3px", style: "solid", colour: ring });
+      }
+      assert.deepEqual(seen[2].frameRing, { position: "fixed", width: "3px", style: "solid", colour: ring });
+
+      // Shift+Tab goes the other way round, past the first button back to the frame.
+      const back = [];
+      for (let step = 0; step < 3; step += 1) {
+        const before = (await place()).active;
+        await press("shift+Tab");
+        await driver.wait(async () => (await place()).active !== before, 10000, `Shift+Tab ${step + 1}`);
+        back.push((await place()).active);
+      }
+      assert.deepEqual(back, ["Yazdır / PDF", ".mvd aç", "frame"]);
+    } finally {
+      await session.close();
+    }
+  });
+}
