@@ -123,6 +123,7 @@ def main():
     parser.add_argument("--mvd", required=True, help='lines "SECONDS KILOBYTES"')
     parser.add_argument("--mvd-huge", required=True, help='a line "BYTES SECONDS KILOBYTES"')
     parser.add_argument("--launch", required=True, help='lines "PROGRAM MILESTONE MS"')
+    parser.add_argument("--check", required=True, help='lines "CORES FILES BYTES SECONDS"')
     parser.add_argument("--load", required=True, help="/proc/loadavg as the run ended")
     parser.add_argument("--command", required=True)
     parser.add_argument("--out", required=True)
@@ -206,6 +207,21 @@ def main():
     out("|---|---|---|---|")
     out(f"| {huge:,} B | {float(seconds):.2f} s | {rss / 2**20:,.1f} MiB | {rss / huge:.2f}× |")
     goals.append(("`mvd render` peak RSS / document size, 512 MiB", rss / huge, 2.5, "<="))
+    out("")
+
+    with open(args.check, encoding="utf-8") as f:
+        check_runs = [line.split() for line in f if len(line.split()) == 4]
+    out("## `mvd check` over many files")
+    out("")
+    out("Wall time of one `mvd check` over the same files, pinned to one core with `taskset` and"
+        " then free to use every core:")
+    out("")
+    out("| cores | files | bytes | wall time | files / s | MB / s |")
+    out("|---|---|---|---|---|---|")
+    for cores, files, size, seconds in check_runs:
+        wall = max(float(seconds), 0.01)
+        out(f"| {cores} | {int(files):,} | {int(size):,} B | {wall:.2f} s |"
+            f" {int(files) / wall:,.0f} | {int(size) / 1e6 / wall:,.0f} |")
     out("")
 
     launches = defaultdict(lambda: defaultdict(list))

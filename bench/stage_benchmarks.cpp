@@ -2,7 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <optional>
 #include <string>
 #include <variant>
 
@@ -24,7 +23,7 @@ void count_bytes(benchmark::State& state, const BenchDocument& doc) {
 }
 
 // The parsed manifest of a document, for the stages that start from it.
-std::optional<JsonDocument> parsed(const BenchDocument& doc) {
+Expected<JsonDocument, JsonError> parsed(const BenchDocument& doc) {
     return parse_json(std::string(doc.manifest()));
 }
 
@@ -85,7 +84,7 @@ void validate(benchmark::State& state, const BenchDocument* doc) {
     auto tree = parsed(*doc);
     for (auto _ : state) {
         ValidationResult result = validate_manifest(tree->root());
-        if (!result.ok) {
+        if (!result) {
             state.SkipWithError("the manifest was rejected");
             break;
         }

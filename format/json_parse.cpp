@@ -280,17 +280,21 @@ struct JsonParser {
     // Hands the source over to the document once the tree that views it is complete.
     void keep(std::unique_ptr<std::string> source) { doc_.source_ = std::move(source); }
 
+    // Where run() stopped when it failed, and why.
+    JsonProblem problem() const { return problem_; }
+    const char* failed_at() const { return failed_at_; }
+
     bool run() {
         JsonValue v;
         for (;;) {
             // A value starts here.
             skip_space();
-            if (p_ == end_) return false;
+            if (p_ == end_) return fail(JsonProblem::value_expected, p_);
             switch (*p_) {
                 case '{':
                 case '[': {
                     const bool object = *p_ == '{';
-                    if (frames_.size() >= MAX_JSON_DEPTH) return false;
+                    if (frames_.size() >= MAX_JSON_DEPTH) return fail(JsonProblem::too_deep, p_);
                     ++p_;
                     skip_space();
                     if (p_ != end_ && *p_ == (object ? '}' : ']')) {
@@ -314,15 +318,15 @@ struct JsonParser {
                     if (!text(v)) return false;
                     break;
                 case 't':
-                    if (!literal("true", 4)) return false;
+                    if (!literal("true", 4)) return fail(JsonProblem::bad_literal, p_);
                     v = make_boolean(true);
                     break;
                 case 'f':
-                    if (!literal("false", 5)) return false;
+                    if (!literal("false", 5)) return fail(JsonProblem::bad_literal, p_);
                     v = make_boolean(false);
                     break;
                 case 'n':
-                    if (!literal("null", 4)) return false;
+                    if (!literal("null", 4)) return fail(JsonProblem::bad_literal, p_);
                     v = JsonValue{};
                     v.kind = JsonKind::null;
                     break;
@@ -335,7 +339,7 @@ struct JsonParser {
                 if (frames_.empty()) {
                     doc_.root_ = v;
                     skip_space();
-                    return p_ == end_;
+                    return p_ == end_ || fail(JsonProblem::text_after_value, p_);
                 }
                 const Frame frame = frames_.back();
                 if (frame.object) {
@@ -344,20 +348,32 @@ struct JsonParser {
                     values_.push_back(v);
                 }
                 skip_space();
-                if (p_ == end_) return false;
+                if (p_ == end_) return fail(after_element(frame), p_);
                 const char c = *p_++;
                 if (c == ',') {
                     if (frame.object && !member_name()) return false;
                     break;
                 }
-                if (c != (frame.object ? '}' : ']')) return false;
-                if (!close(frame, v)) return false;
+                if (c != (frame.object ? '}' : ']')) return fail(after_element(frame), p_ - 1);
+                if (!close(frame, v)) return fail(JsonProblem::too_large, p_ - 1);
                 frames_.pop_back();
             }
         }
     }
 
   private:
+    // Records why and where the parse stops; always false, for `return fail(...)`.
+    [[gnu::cold]] bool fail(JsonProblem problem, const char* at) {
+        problem_ = problem;
+        failed_at_ = at;
+        return false;
+    }
+
+    static JsonProblem after_element(const Frame& frame) {
+        return frame.object ? JsonProblem::comma_or_brace_expected
+                            : JsonProblem::comma_or_bracket_expected;
+    }
+
     void skip_space() {
         while (p_ != end_ && is_json_space(*p_)) ++p_;
     }
@@ -373,12 +389,12 @@ struct JsonParser {
     // A member's name and its colon; the member waits on the stack for its value.
     bool member_name() {
         skip_space();
-        if (p_ == end_ || *p_ != '"') return false;
+        if (p_ == end_ || *p_ != '"') return fail(JsonProblem::name_expected, p_);
         ++p_;
         JsonValue name;
         if (!text(name)) return false;
         skip_space();
-        if (p_ == end_ || *p_ != ':') return false;
+        if (p_ == end_ || *p_ != ':') return fail(JsonProblem::colon_expected, p_);
         ++p_;
         members_.push_back({text_of(name), JsonValue{}});
         return true;
@@ -390,10 +406,11 @@ struct JsonParser {
         p_ = skip_plain(p_, end_);
         char* w = p_;
         for (;;) {
-            if (p_ == end_) return false;
+            if (p_ == end_) return fail(JsonProblem::unclosed_text, p_);
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') break;
-            if (c != '\\' || end_ - p_ < 2) return false;
+            if (c != '\\') return fail(JsonProblem::control_character, p_);
+            if (end_ - p_ < 2) return fail(JsonProblem::unclosed_text, end_);
             const char kind = p_[1];
             p_ += 2;
             switch (kind) {
@@ -418,9 +435,8 @@ struct JsonParser {
                     *w++ = '\t';
                     break;
                 case 'u': {
-                    if (end_ - p_ < 4) return false;
-                    const long unit = hex4(p_);
-                    if (unit < 0) return false;
+                    const long unit = end_ - p_ < 4 ? -1 : hex4(p_);
+                    if (unit < 0) return fail(JsonProblem::bad_unicode_escape, p_ - 2);
                     p_ += 4;
                     std::uint32_t cp = static_cast<std::uint32_t>(unit);
                     // A high surrogate escape directly followed by a low one is one character.
@@ -437,7 +453,7 @@ struct JsonParser {
                     break;
                 }
                 default:
-                    return false;
+                    return fail(JsonProblem::bad_escape, p_ - 2);
             }
             char* const run = p_;
             p_ = skip_plain(p_, end_);
@@ -446,7 +462,7 @@ struct JsonParser {
         }
         ++p_;
         const auto size = static_cast<std::size_t>(w - start);
-        if (size > MAX_COUNT) return false;
+        if (size > MAX_COUNT) return fail(JsonProblem::too_large, start - 1);
         out = make_text(start, size);
         return true;
     }
@@ -454,7 +470,11 @@ struct JsonParser {
     bool number(JsonValue& out) {
         double value;
         const char* const after = read_number(p_, end_, value);
-        if (after == nullptr) return false;
+        if (after == nullptr) {
+            return fail(
+                *p_ == '-' || is_digit(*p_) ? JsonProblem::bad_number : JsonProblem::value_expected,
+                p_);
+        }
         p_ += after - p_;
         out = make_number(value);
         return true;
@@ -511,21 +531,62 @@ struct JsonParser {
     std::vector<Frame> frames_;
     std::byte* free_ = nullptr;
     std::size_t left_ = 0;
+    JsonProblem problem_ = JsonProblem::value_expected;
+    const char* failed_at_ = nullptr;
 };
 
-std::optional<JsonDocument> parse_json(std::string text) {
+std::string_view json_problem_text(JsonProblem problem) {
+    switch (problem) {
+        case JsonProblem::value_expected:
+            return "değer bekleniyor";
+        case JsonProblem::name_expected:
+            return "tırnak içinde üye adı bekleniyor";
+        case JsonProblem::colon_expected:
+            return "':' bekleniyor";
+        case JsonProblem::comma_or_brace_expected:
+            return "',' ya da '}' bekleniyor";
+        case JsonProblem::comma_or_bracket_expected:
+            return "',' ya da ']' bekleniyor";
+        case JsonProblem::unclosed_text:
+            return "metin kapanmıyor ('\"' bekleniyor)";
+        case JsonProblem::control_character:
+            return "metin içinde kaçışsız denetim karakteri";
+        case JsonProblem::bad_escape:
+            return "geçersiz kaçış dizisi";
+        case JsonProblem::bad_unicode_escape:
+            return "'\\u' ardından dört onaltılık rakam bekleniyor";
+        case JsonProblem::bad_number:
+            return "geçersiz sayı";
+        case JsonProblem::bad_literal:
+            return "true, false ya da null bekleniyor";
+        case JsonProblem::text_after_value:
+            return "değerden sonra fazla metin";
+        case JsonProblem::too_deep:
+            return "iç içe geçme çok derin";
+        case JsonProblem::too_large:
+            return "değer çok büyük";
+    }
+    return "değer bekleniyor";
+}
+
+Expected<JsonDocument, JsonError> parse_json(std::string text) {
     const std::size_t size = text.size();
     return parse_json(std::move(text), 0, size);
 }
 
-std::optional<JsonDocument> parse_json(std::string text, std::size_t begin, std::size_t end) {
-    if (begin > end || end > text.size()) return std::nullopt;
+Expected<JsonDocument, JsonError> parse_json(std::string text, std::size_t begin, std::size_t end) {
+    if (begin > end || end > text.size()) {
+        return unexpected(JsonError{JsonProblem::value_expected, std::min(begin, text.size())});
+    }
     JsonDocument doc;
     // The source sits on the heap so that views into it survive moves of the document.
     auto source = std::make_unique<std::string>(std::move(text));
     char* const data = source->data();
     JsonParser parser(doc, data + begin, data + end);
-    if (!parser.run()) return std::nullopt;
+    if (!parser.run()) {
+        return unexpected(
+            JsonError{parser.problem(), static_cast<std::size_t>(parser.failed_at() - data)});
+    }
     parser.keep(std::move(source));
     return doc;
 }

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/expected.h"
+
 namespace tavrok {
 
 enum class JsonKind : std::uint8_t { absent, null, boolean, number, text, list, object };
@@ -31,10 +33,10 @@ struct JsonValue {
     bool boolean = false;     // kind boolean
     std::uint32_t count = 0;  // bytes of a text, elements of a list, members of an object
     union {
-        double number = 0;           // kind number
-        const char* text;            // kind text: `count` bytes of WTF-8
-        const JsonValue* items;      // kind list: `count` values
-        const JsonMember* members;   // kind object: `count` members, a repeated name may occur
+        double number = 0;          // kind number
+        const char* text;           // kind text: `count` bytes of WTF-8
+        const JsonValue* items;     // kind list: `count` values
+        const JsonMember* members;  // kind object: `count` members, a repeated name may occur
     };
 };
 
@@ -45,12 +47,12 @@ struct JsonMember {
 
 // A parsed tree together with everything its views point into.
 class JsonDocument {
-public:
+  public:
     const JsonValue& root() const { return root_; }
 
-private:
+  private:
     friend struct JsonParser;
-    std::unique_ptr<const std::string> source_;  // texts without escapes point into it
+    std::unique_ptr<const std::string> source_;         // texts without escapes point into it
     std::vector<std::unique_ptr<std::byte[]>> blocks_;  // arena: lists, members, decoded texts
     JsonValue root_;
 };
@@ -58,18 +60,52 @@ private:
 // Deepest nesting of lists and objects that parse_json accepts; deeper text fails to parse.
 inline constexpr std::size_t MAX_JSON_DEPTH = 1u << 18;
 
-// Reads `text` (valid UTF-8) as exactly one JSON value: all or nothing, no message.
-std::optional<JsonDocument> parse_json(std::string text);
-// Reads text[begin, end) and keeps the whole of `text` as the storage of the tree.
-std::optional<JsonDocument> parse_json(std::string text, std::size_t begin, std::size_t end);
+// What made a text other than one JSON value.
+enum class JsonProblem : std::uint8_t {
+    value_expected,             // the end, or a character that starts no value
+    name_expected,              // a member must start with its name in quotation marks
+    colon_expected,             // after a member's name
+    comma_or_brace_expected,    // after a member's value
+    comma_or_bracket_expected,  // after a list element
+    unclosed_text,              // the end came inside a text
+    control_character,          // below U+0020 inside a text, where it must be escaped
+    bad_escape,                 // a backslash followed by none of the escape letters
+    bad_unicode_escape,         // "\u" not followed by four hexadecimal digits
+    bad_number,
+    bad_literal,       // a word that is not true, false or null
+    text_after_value,  // anything but white space after the value
+    too_deep,          // nesting beyond MAX_JSON_DEPTH
+    too_large,         // a text or container beyond what a value can count
+};
+
+struct JsonError {
+    JsonProblem problem = JsonProblem::value_expected;
+    std::size_t offset = 0;  // byte offset in the text given to parse_json
+};
+
+// The problem in Turkish, saying what was expected there ("':' bekleniyor"); no final stop.
+std::string_view json_problem_text(JsonProblem problem);
+
+// Reads `text` (valid UTF-8) as exactly one JSON value: all or nothing; on failure, the first
+// problem and where it is.
+Expected<JsonDocument, JsonError> parse_json(std::string text);
+// Reads text[begin, end) and keeps the whole of `text` as the storage of the tree; offsets in a
+// JsonError count from the start of `text`.
+Expected<JsonDocument, JsonError> parse_json(std::string text, std::size_t begin, std::size_t end);
 
 // Values that are not parsed: the state absent, and texts that view caller-owned bytes.
-inline JsonValue json_absent() { return {}; }
+inline JsonValue json_absent() {
+    return {};
+}
 JsonValue json_null();
 JsonValue json_text(std::string_view wtf8);
 
-inline std::string_view text_of(const JsonValue& v) { return {v.text, v.count}; }
-inline std::span<const JsonValue> items_of(const JsonValue& v) { return {v.items, v.count}; }
+inline std::string_view text_of(const JsonValue& v) {
+    return {v.text, v.count};
+}
+inline std::span<const JsonValue> items_of(const JsonValue& v) {
+    return {v.items, v.count};
+}
 
 bool is_plain_object(const JsonValue& v);
 bool is_list(const JsonValue& v);

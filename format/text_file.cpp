@@ -50,7 +50,11 @@ Expected<std::string, std::string> read_all(int fd, std::size_t expected) try {
 
 }  // namespace
 
-Expected<std::string, std::string> read_utf8_file(const std::string& path) {
+Expected<std::string, std::string> read_to_end(int fd) {
+    return read_all(fd, 0);
+}
+
+Expected<std::string, std::string> read_whole_file(const std::string& path) {
     UniqueFd fd;
     do {
         // Non-blocking, so that opening a pipe without a writer fails below instead of waiting.
@@ -64,9 +68,11 @@ Expected<std::string, std::string> read_utf8_file(const std::string& path) {
         if (S_ISDIR(info.st_mode)) return system_failure(EISDIR);
         return unexpected(std::string(NOT_REGULAR_FILE_REASON));
     }
-    auto content =
-        read_all(fd.get(), info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
-    fd.close();
+    return read_all(fd.get(), info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+}
+
+Expected<std::string, std::string> read_utf8_file(const std::string& path) {
+    auto content = read_whole_file(path);
     if (!content) return content;
     if (!is_valid_utf8(*content)) return unexpected(std::string(INVALID_UTF8_REASON));
     return content;

@@ -55,8 +55,9 @@ const unsigned char* skip_short_characters(const unsigned char* p, const unsigne
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+std::size_t valid_utf8_length(std::string_view bytes) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* p = begin;
     const auto* const end = p + bytes.size();
 #if defined(__SSE2__)
     // The byte-by-byte check below takes over for the block that stopped the vector check.
@@ -85,13 +86,14 @@ bool is_valid_utf8(std::string_view bytes) {
                  8;
         } else {
             while (p != end && *p < 0x80) ++p;
-            if (p == end) return true;
+            if (p == end) return bytes.size();
         }
         const unsigned char c = *p;
         const auto left = end - p;
-        if (c < 0xC2) return false;  // continuation byte, or the lead of an overlong form
+        // A continuation byte, or the lead of an overlong form.
+        if (c < 0xC2) return static_cast<std::size_t>(p - begin);
         if (c < 0xE0) {
-            if (left < 2 || !is_continuation(p[1])) return false;
+            if (left < 2 || !is_continuation(p[1])) return static_cast<std::size_t>(p - begin);
             p += 2;
             continue;
         }
@@ -99,7 +101,9 @@ bool is_valid_utf8(std::string_view bytes) {
             // E0 needs A0..BF (no overlongs), ED needs 80..9F (no surrogates).
             const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
             const unsigned char high = c == 0xED ? 0x9F : 0xBF;
-            if (left < 3 || p[1] < low || p[1] > high || !is_continuation(p[2])) return false;
+            if (left < 3 || p[1] < low || p[1] > high || !is_continuation(p[2])) {
+                return static_cast<std::size_t>(p - begin);
+            }
             p += 3;
             continue;
         }
@@ -109,12 +113,12 @@ bool is_valid_utf8(std::string_view bytes) {
             const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
             if (left < 4 || p[1] < low || p[1] > high || !is_continuation(p[2]) ||
                 !is_continuation(p[3])) {
-                return false;
+                return static_cast<std::size_t>(p - begin);
             }
             p += 4;
             continue;
         }
-        return false;
+        return static_cast<std::size_t>(p - begin);
     }
 }
 

@@ -40,12 +40,10 @@ std::optional<JsonValue> known_mode(const JsonValue& value) {
 }
 
 ValidationResult validate_manifest(const JsonValue& value) {
-    ValidationResult result;
     if (!is_plain_object(value)) {
-        result.issues.push_back({"", "Manifest nesne olmalı."});
-        return result;
+        return unexpected(std::vector<ManifestIssue>{{"", "Manifest nesne olmalı."}});
     }
-    auto& issues = result.issues;
+    std::vector<ManifestIssue> issues;
     const JsonValue schema = member(value, "schema");
     if (!is_text(schema) || text_of(schema) != MANIFEST_SCHEMA) {
         issues.push_back({"schema", schema_message()});
@@ -68,9 +66,8 @@ ValidationResult validate_manifest(const JsonValue& value) {
             }
         }
     }
-    result.ok = issues.empty();
-    if (result.ok) result.manifest = value;
-    return result;
+    if (!issues.empty()) return unexpected(std::move(issues));
+    return value;
 }
 
 }  // namespace tavrok

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/expected.h"
 #include "format/json_value.h"
 
 namespace tavrok {
@@ -20,11 +21,9 @@ struct ManifestIssue {
     std::string message;
 };
 
-struct ValidationResult {
-    bool ok = false;
-    JsonValue manifest;  // when ok: the validated value itself, a view into the same tree
-    std::vector<ManifestIssue> issues;  // when not ok: never empty, in the order found
-};
+// The outcome of validation: the accepted manifest (the validated value itself, a view into the
+// same tree), or its issues, never empty, in the order found.
+using ValidationResult = Expected<JsonValue, std::vector<ManifestIssue>>;
 
 // The value when it is a text equal to one of MANIFEST_MODES.
 std::optional<JsonValue> known_mode(const JsonValue& value);

@@ -20,9 +20,12 @@ using namespace tavrok;
 namespace {
 
 bool same_issues(const ValidationResult& a, const ValidationResult& b) {
-    if (a.ok != b.ok || a.issues.size() != b.issues.size()) return false;
-    for (std::size_t i = 0; i < a.issues.size(); ++i) {
-        if (a.issues[i].path != b.issues[i].path || a.issues[i].message != b.issues[i].message) {
+    if (a.has_value() != b.has_value()) return false;
+    if (a) return true;
+    if (a.error().size() != b.error().size()) return false;
+    for (std::size_t i = 0; i < a.error().size(); ++i) {
+        if (a.error()[i].path != b.error()[i].path ||
+            a.error()[i].message != b.error()[i].message) {
             return false;
         }
     }
@@ -49,15 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ValidationResult verdict = validate_manifest(first->root());
     require(same_issues(verdict, validate_manifest(second->root())), "validation is deterministic");
-    require(verdict.ok == verdict.issues.empty(), "a rejection lists its issues");
-    if (!verdict.ok) {
+    if (!verdict) {
+        require(!verdict.error().empty(), "a rejection lists its issues");
         const auto* rejected = std::get_if<ManifestRejected>(&outcome);
-        require(rejected && rejected->issues.size() == verdict.issues.size(),
+        require(rejected && rejected->issues.size() == verdict.error().size(),
                 "the viewer rejects the manifest with its issues");
         return 0;
     }
 
-    const auto page = render_document(verdict.manifest, size);
+    const auto page = render_document(*verdict, size);
     const auto again = render_document(second->root());
     require(page.has_value() == again.has_value(), "rendering is deterministic");
     if (!page) {
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(*page == *again, "the same page twice");
     const auto* shown = std::get_if<RenderedDocument>(&outcome);
     require(shown && shown->html == *page, "the viewer shows the same page");
-    if (auto fault = find_page_fault(verdict.manifest, *page)) require(false, *fault);
+    if (auto fault = find_page_fault(*verdict, *page)) require(false, *fault);
     require(is_valid_utf8(to_utf8(*page)), "the page leaves as UTF-8");
     return 0;
 }

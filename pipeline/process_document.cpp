@@ -15,11 +15,11 @@ namespace {
 template <class Render>
 DocumentOutcome run_pipeline(std::string text, Render render) {
     const std::size_t size = text.size();
-    std::optional<JsonDocument> extracted = extract_manifest(std::move(text));
+    Expected<JsonDocument, ExtractionFailure> extracted = extract_manifest(std::move(text));
     if (!extracted || !is_present(extracted->root())) return NoManifest{};
     ValidationResult validation = validate_manifest(extracted->root());
-    if (!validation.ok) return ManifestRejected{std::move(validation.issues)};
-    Expected<std::string, RenderFailure> page = render(validation.manifest, size);
+    if (!validation) return ManifestRejected{std::move(validation).error()};
+    Expected<std::string, RenderFailure> page = render(*validation, size);
     if (!page) return std::move(page).error();
     return RenderedDocument{std::move(*extracted), std::move(page).value()};
 }
@@ -37,8 +37,8 @@ DocumentOutcome process_document(std::string text, const PageDrain& drain) {
         std::move(text),
         [&drain](const JsonValue& manifest, std::size_t) -> Expected<std::string, RenderFailure> {
             std::string end;
-            if (auto failed = render_document_into(end, manifest, drain)) {
-                return unexpected(std::move(*failed));
+            if (auto done = render_document_into(end, manifest, drain); !done) {
+                return unexpected(std::move(done).error());
             }
             return end;
         });

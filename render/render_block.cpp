@@ -16,6 +16,8 @@ struct PathStep {
     std::size_t index;
 };
 
+using Rendered = Expected<void, RenderFailure>;
+
 // Writes blocks into one buffer and remembers where it is, so that a failure can say which value
 // it is about.
 struct BlockWriter {
@@ -28,6 +30,7 @@ struct BlockWriter {
         if (drain != nullptr && out.size() >= PAGE_PIECE_SIZE) (*drain)(out);
     }
 
+    // The member path of the first `steps` steps: "blocks[0].blocks[2]".
     std::string where(std::size_t steps) const {
         std::string text;
         for (std::size_t s = 0; s < steps && s < path.size(); ++s) {
@@ -37,17 +40,28 @@ struct BlockWriter {
             text += std::to_string(path[s].index);
             text += ']';
         }
-        return text.empty() ? "blok" : text;
+        return text;
     }
 
-    RenderFailure failure(std::string_view message) const {
-        return {where(path.size()) + ": " + std::string(message)};
+    // The failure about the value at the member path `at`, which the description calls `shown`.
+    static Unexpected<RenderFailure> failure_about(std::string at, std::string_view shown,
+                                                   std::string_view message) {
+        return unexpected(
+            RenderFailure{std::string(shown) + ": " + std::string(message), std::move(at)});
     }
 
-    RenderFailure failure_at(std::string_view member, std::size_t index,
-                             std::string_view message) const {
-        return {where(path.size()) + '.' + std::string(member) + '[' + std::to_string(index) +
-                "]: " + std::string(message)};
+    // A block rendered alone has no path; the description calls it "blok".
+    Unexpected<RenderFailure> failure(std::string_view message) const {
+        const std::string at = where(path.size());
+        return failure_about(at, at.empty() ? "blok" : at, message);
+    }
+
+    Unexpected<RenderFailure> failure_at(std::string_view member, std::size_t index,
+                                         std::string_view message) const {
+        const std::string base = where(path.size());
+        const std::string step = std::string(member) + '[' + std::to_string(index) + ']';
+        return failure_about(base.empty() ? step : base + '.' + step,
+                             (base.empty() ? "blok" : base) + '.' + step, message);
     }
 
     void escaped(const JsonValue& v) { append_escaped_text_of(out, v); }
@@ -57,13 +71,13 @@ struct BlockWriter {
         return member_of(v, name).value_or(json_absent());
     }
 
-    std::optional<RenderFailure> block(const JsonValue& value, std::size_t depth);
+    Rendered block(const JsonValue& value, std::size_t depth);
     void markdown(const JsonValue& block);
     void callout(const JsonValue& block);
-    std::optional<RenderFailure> kpis(const JsonValue& block);
-    std::optional<RenderFailure> table(const JsonValue& block);
+    Rendered kpis(const JsonValue& block);
+    Rendered table(const JsonValue& block);
     void quote(const JsonValue& block);
-    std::optional<RenderFailure> section(const JsonValue& block, std::size_t depth);
+    Rendered section(const JsonValue& block, std::size_t depth);
 };
 
 void BlockWriter::markdown(const JsonValue& block) {
@@ -83,7 +97,7 @@ void BlockWriter::callout(const JsonValue& block) {
     out += "</div>";
 }
 
-std::optional<RenderFailure> BlockWriter::kpis(const JsonValue& block) {
+Rendered BlockWriter::kpis(const JsonValue& block) {
     out += "<div class=\"mvd-kpis\">";
     const JsonValue items = member(block, "items");
     if (is_list(items)) {
@@ -107,10 +121,10 @@ std::optional<RenderFailure> BlockWriter::kpis(const JsonValue& block) {
         }
     }
     out += "</div>";
-    return std::nullopt;
+    return {};
 }
 
-std::optional<RenderFailure> BlockWriter::table(const JsonValue& block) {
+Rendered BlockWriter::table(const JsonValue& block) {
     const JsonValue title = member(block, "title");
     if (is_present(title)) {
         out += "<h2>";
@@ -149,7 +163,7 @@ std::optional<RenderFailure> BlockWriter::table(const JsonValue& block) {
         }
     }
     out += "</tbody></table>";
-    return std::nullopt;
+    return {};
 }
 
 void BlockWriter::quote(const JsonValue& block) {
@@ -164,11 +178,13 @@ void BlockWriter::quote(const JsonValue& block) {
     out += "</blockquote>";
 }
 
-std::optional<RenderFailure> BlockWriter::section(const JsonValue& block, std::size_t depth) {
+Rendered BlockWriter::section(const JsonValue& block, std::size_t depth) {
     if (depth > MAX_SECTION_DEPTH) {
         // Named by its outermost block: the full way down would be as long as the nesting.
-        return RenderFailure{where(1) + ": Bölümler en fazla " + std::to_string(MAX_SECTION_DEPTH) +
-                             " düzey iç içe olabilir."};
+        const std::string at = where(1);
+        return failure_about(
+            at, at.empty() ? "blok" : at,
+            "Bölümler en fazla " + std::to_string(MAX_SECTION_DEPTH) + " düzey iç içe olabilir.");
     }
     out += "<section class=\"mvd-section\">";
     const JsonValue title = member(block, "title");
@@ -183,41 +199,41 @@ std::optional<RenderFailure> BlockWriter::section(const JsonValue& block, std::s
         for (const JsonValue& nested : items_of(blocks)) {
             if (index != 0) out += '\n';
             path.push_back({"blocks", index});
-            if (auto failed = this->block(nested, depth)) return failed;
+            if (Rendered done = this->block(nested, depth); !done) return done;
             path.pop_back();
             part_done();
             ++index;
         }
     }
     out += "</section>";
-    return std::nullopt;
+    return {};
 }
 
 // `depth` counts the sections around the block, itself included when it is one.
-std::optional<RenderFailure> BlockWriter::block(const JsonValue& value, std::size_t depth) {
+Rendered BlockWriter::block(const JsonValue& value, std::size_t depth) {
     const std::optional<JsonValue> type = member_of(value, "type");
     if (!type) return failure("Blok null olamaz.");
     // Types match by exact text equality; a type that is not a text matches none.
     const std::string_view name = is_text(*type) ? text_of(*type) : std::string_view{};
     if (name == "markdown") {
         markdown(value);
-        return std::nullopt;
+        return {};
     }
     if (name == "callout") {
         callout(value);
-        return std::nullopt;
+        return {};
     }
     if (name == "kpis") return kpis(value);
     if (name == "table") return table(value);
     if (name == "quote") {
         quote(value);
-        return std::nullopt;
+        return {};
     }
     if (name == "section") return section(value, depth + 1);
     out += "<p class=\"mvd-unknown\">[";
     escaped(*type);
     out += "]</p>";
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -225,29 +241,31 @@ std::optional<RenderFailure> BlockWriter::block(const JsonValue& value, std::siz
 Expected<std::string, RenderFailure> render_block(const JsonValue& block) {
     std::string out;
     BlockWriter writer{out, {}};
-    if (auto failed = writer.block(block, 0)) return unexpected(std::move(*failed));
+    if (Rendered done = writer.block(block, 0); !done) return unexpected(std::move(done).error());
     return out;
 }
 
-std::optional<RenderFailure> append_blocks(std::string& out, const JsonValue& manifest,
-                                           const PageDrain* drain) {
+Expected<void, RenderFailure> append_blocks(std::string& out, const JsonValue& manifest,
+                                            const PageDrain* drain) {
     const std::optional<JsonValue> blocks = member_of(manifest, "blocks");
-    if (!blocks || !is_list(*blocks)) return std::nullopt;
+    if (!blocks || !is_list(*blocks)) return {};
     BlockWriter writer{out, {}, drain};
     std::size_t index = 0;
     for (const JsonValue& block : items_of(*blocks)) {
         if (index != 0) out += '\n';
         writer.path.assign(1, PathStep{"blocks", index});
-        if (auto failed = writer.block(block, 0)) return failed;
+        if (Rendered done = writer.block(block, 0); !done) return done;
         writer.part_done();
         ++index;
     }
-    return std::nullopt;
+    return {};
 }
 
 Expected<std::string, RenderFailure> render_blocks(const JsonValue& manifest) {
     std::string out;
-    if (auto failed = append_blocks(out, manifest)) return unexpected(std::move(*failed));
+    if (Rendered done = append_blocks(out, manifest); !done) {
+        return unexpected(std::move(done).error());
+    }
     return out;
 }
 

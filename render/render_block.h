@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "format/expected.h"
@@ -32,7 +31,7 @@ Expected<std::string, RenderFailure> render_blocks(const JsonValue& manifest);
 // render_blocks appended to `out`. On failure `out` holds partial output that the caller drops.
 // With a drain, `out` goes to it whenever it holds PAGE_PIECE_SIZE bytes or more after a block,
 // a table row or a KPI item, so that no character is ever split between two pieces.
-std::optional<RenderFailure> append_blocks(std::string& out, const JsonValue& manifest,
-                                           const PageDrain* drain = nullptr);
+Expected<void, RenderFailure> append_blocks(std::string& out, const JsonValue& manifest,
+                                            const PageDrain* drain = nullptr);
 
 }  // namespace tavrok

@@ -72,8 +72,8 @@ JsonValue member(const JsonValue& manifest, std::string_view name) {
 
 namespace {
 
-std::optional<RenderFailure> append_page(std::string& page, const JsonValue& manifest,
-                                         const PageDrain* drain) {
+Expected<void, RenderFailure> append_page(std::string& page, const JsonValue& manifest,
+                                          const PageDrain* drain) {
     const JsonValue title = member(manifest, "title");
     const JsonValue subtitle = member(manifest, "subtitle");
 
@@ -99,10 +99,10 @@ std::optional<RenderFailure> append_page(std::string& page, const JsonValue& man
         page += "</p>";
     }
     page += "\n</header>\n";
-    if (auto failed = append_blocks(page, manifest, drain)) return failed;
-    if (subtitle_fails) return RenderFailure{"subtitle metin olmalı."};
+    if (auto done = append_blocks(page, manifest, drain); !done) return done;
+    if (subtitle_fails) return unexpected(RenderFailure{"subtitle metin olmalı.", "subtitle"});
     page += PAGE_CLOSING;
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -113,12 +113,14 @@ Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
     // Pages run to about 1.4 times their document; a larger guess avoids copying a large page.
     page.reserve(size_hint + size_hint / 2 + document_stylesheet.size() + 512);
     prefer_huge_pages(page);
-    if (auto failed = append_page(page, manifest, nullptr)) return unexpected(std::move(*failed));
+    if (auto done = append_page(page, manifest, nullptr); !done) {
+        return unexpected(std::move(done).error());
+    }
     return page;
 }
 
-std::optional<RenderFailure> render_document_into(std::string& page, const JsonValue& manifest,
-                                                  const PageDrain& drain) {
+Expected<void, RenderFailure> render_document_into(std::string& page, const JsonValue& manifest,
+                                                   const PageDrain& drain) {
     page.reserve(PAGE_PIECE_SIZE + PAGE_PIECE_SIZE / 4);
     return append_page(page, manifest, &drain);
 }

@@ -24,7 +24,7 @@ Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
 // The same page written into `page` and handed to `drain` in pieces as it is rendered (see
 // append_blocks); what is left in `page` afterwards is its end. On failure the pieces handed on
 // are a partial page that the receiver drops.
-std::optional<RenderFailure> render_document_into(std::string& page, const JsonValue& manifest,
-                                                  const PageDrain& drain);
+Expected<void, RenderFailure> render_document_into(std::string& page, const JsonValue& manifest,
+                                                   const PageDrain& drain);
 
 }  // namespace tavrok

@@ -9,6 +9,9 @@ namespace tavrok {
 struct RenderFailure {
     // One line of Turkish naming the value that could not be rendered and what is wrong with it.
     std::string description;
+    // The member path of that value ("blocks[0].items[1]", "subtitle"); "" for a block rendered
+    // alone.
+    std::string path;
 };
 
 }  // namespace tavrok

@@ -33,9 +33,10 @@ void set_state(Viewer& viewer, ViewState state) {
 
 // The value a call completed with. The host writes its results as UTF-8 JSON; anything else
 // reads as no value, which every caller treats as the wrong kind of result.
-std::optional<JsonDocument> result_of(CallOutcome outcome) {
-    if (!outcome.ok || !is_valid_utf8(outcome.json)) return std::nullopt;
-    return parse_json(std::move(outcome.json));
+Expected<JsonDocument, JsonError> result_of(CallOutcome outcome) {
+    const bool readable = outcome.ok && is_valid_utf8(outcome.json);
+    // The empty text is no JSON value, so an unreadable outcome fails like a malformed one.
+    return parse_json(readable ? std::move(outcome.json) : std::string());
 }
 
 std::optional<std::string> text_result(CallOutcome outcome) {

@@ -16,6 +16,10 @@ CallRoute route_call(const AccessGrant& grant, const CallSource& source, std::st
     return CallRoute::unknown;
 }
 
+CallOutcome call_failure(std::string_view text) {
+    return {.ok = false, .json = json_string(text)};
+}
+
 std::string refusal_text(std::string_view name) {
     return std::string(name) + " is not allowed by the access grant";
 }

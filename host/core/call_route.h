@@ -7,6 +7,7 @@
 #include "format/json_value.h"
 #include "host/core/access_grant.h"
 #include "host/core/product_info.h"
+#include "viewer/viewer.h"
 
 namespace tavrok {
 
@@ -27,6 +28,9 @@ inline constexpr std::string_view SHELL_OPERATIONS[] = {
 
 CallRoute route_call(const AccessGrant& grant, const CallSource& source, std::string_view name,
                      const JsonValue& args);
+
+// The outcome of a call that failed, with `text` as the failure the page receives.
+CallOutcome call_failure(std::string_view text);
 
 // The failure texts that go back to the page for a refused or an unknown call.
 std::string refusal_text(std::string_view name);

@@ -1,5 +1,6 @@
 #include "host/core/cli_open_paths.h"
 
+#include "format/document_name.h"
 #include "format/utf8.h"
 
 namespace tavrok {
@@ -7,7 +8,7 @@ namespace tavrok {
 std::vector<std::string> cli_open_paths(std::span<const std::string_view> argv) {
     std::vector<std::string> paths;
     for (std::string_view argument : argv.subspan(argv.empty() ? 0 : 1)) {
-        if (!argument.ends_with(".mvd") && !argument.ends_with(".MVD")) continue;
+        if (!is_document_name(argument)) continue;
         if (!is_valid_utf8(argument)) continue;
         paths.emplace_back(argument);
     }

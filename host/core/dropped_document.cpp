@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "format/document_name.h"
 #include "format/owned.h"
 #include "format/utf8.h"
 
@@ -31,7 +32,7 @@ std::optional<std::string> dropped_document_path(std::string_view uri_list) {
     if (!uris || !uris.get()[0] || uris.get()[1]) return std::nullopt;
     std::optional<std::string> path = local_path(uris.get()[0]);
     if (!path || !is_valid_utf8(*path)) return std::nullopt;
-    if (!path->ends_with(".mvd") && !path->ends_with(".MVD")) return std::nullopt;
+    if (!is_document_name(*path)) return std::nullopt;
     return path;
 }
 

@@ -1,33 +1,19 @@
 #include "host/core/host_commands.h"
 
-#include "format/text_file.h"
-#include "format/utf8.h"
-#include "host/core/cli_open_paths.h"
 #include "format/json_write.h"
+#include "format/text_file.h"
+#include "host/core/call_arguments.h"
+#include "host/core/call_route.h"
+#include "host/core/cli_open_paths.h"
 
 namespace tavrok {
 
-namespace {
-
-CallOutcome failure(std::string_view text) {
-    return {.ok = false, .json = json_string(text)};
-}
-
-}  // namespace
-
 CallOutcome read_text_file(const JsonValue& args) {
-    std::optional<JsonValue> path = member_of(args, "path");
-    if (!is_plain_object(args) || !path || !is_text(*path)) {
-        return failure("the argument \"path\" must be a text");
-    }
-    // The system's path functions stop at NUL and cannot take a lone surrogate: such a text
-    // would name another file than the one asked for.
-    std::string_view name = text_of(*path);
-    if (name.find('\0') != std::string_view::npos || !is_valid_utf8(name)) {
-        return failure("the argument \"path\" is not a file name");
-    }
-    Expected<std::string, std::string> text = read_utf8_file(std::string(name));
-    if (!text) return failure(text.error());
+    // A text the system cannot take would name another file than the one asked for.
+    const Expected<std::string, std::string> path = system_text_argument(args, "path");
+    if (!path) return call_failure(path.error());
+    Expected<std::string, std::string> text = read_utf8_file(*path);
+    if (!text) return call_failure(text.error());
     return {.ok = true, .json = json_string(*text)};
 }
 

@@ -58,7 +58,7 @@ struct PageCall {
 
 std::optional<PageCall> read_page_call(std::string text) {
     if (!is_valid_utf8(text)) return std::nullopt;
-    std::optional<JsonDocument> document = parse_json(std::move(text));
+    Expected<JsonDocument, JsonError> document = parse_json(std::move(text));
     if (!document || !is_plain_object(document->root())) return std::nullopt;
     std::optional<JsonValue> name = member_of(document->root(), "name");
     std::optional<JsonValue> args = member_of(document->root(), "args");

@@ -3,9 +3,8 @@
 #include <glib.h>
 
 #include "host/core/call_route.h"
-#include "host/gtk/facilities.h"
 #include "host/core/host_commands.h"
-#include "format/json_write.h"
+#include "host/gtk/facilities.h"
 
 namespace tavrok {
 
@@ -17,10 +16,6 @@ struct PendingCompletion {
 };
 
 }  // namespace
-
-CallOutcome call_failure(std::string_view text) {
-    return {.ok = false, .json = json_string(text)};
-}
 
 void complete_later(CallDone done, CallOutcome outcome) {
     g_idle_add_full(

@@ -16,6 +16,4 @@ void dispatch_call(Host& host, const CallSource& source, std::string_view name,
 // Completes `done` with `outcome` from the event loop, never inside the caller.
 void complete_later(CallDone done, CallOutcome outcome);
 
-CallOutcome call_failure(std::string_view text);
-
 }  // namespace tavrok

@@ -6,7 +6,7 @@
 
 #include "format/json_write.h"
 #include "format/owned.h"
-#include "format/utf8.h"
+#include "host/core/call_arguments.h"
 #include "host/core/call_route.h"
 #include "host/core/dialog_request.h"
 #include "host/gtk/calls.h"
@@ -21,16 +21,6 @@ CallOutcome null_result() {
 
 std::string error_text(const GError* error) {
     return error ? std::string(error->message) : std::string("unknown error");
-}
-
-// A path or URL from the page, as the system takes it: a text without NUL and without lone
-// surrogates, which the system's functions could not pass on unchanged.
-std::optional<std::string> system_text(const JsonValue& args, std::string_view name) {
-    std::optional<JsonValue> value = member_of(args, name);
-    if (!value || !is_text(*value)) return std::nullopt;
-    std::string_view text = text_of(*value);
-    if (text.find('\0') != std::string_view::npos || !is_valid_utf8(text)) return std::nullopt;
-    return std::string(text);
 }
 
 struct FileDialogCall {
@@ -200,9 +190,11 @@ void on_session_bus(GObject*, GAsyncResult* result, gpointer data) {
 
 // Shows the item selected in the desktop's file manager; without one, opens its folder.
 void reveal(Host& host, const JsonValue& args, CallDone done) {
-    std::optional<std::string> path = system_text(args, "path");
+    const Expected<std::string, std::string> path = system_text_argument(args, "path");
     if (!path || path->empty()) {
-        complete_later(std::move(done), call_failure("\"path\" must be a file name"));
+        complete_later(
+            std::move(done),
+            call_failure(path ? "the argument \"path\" is not a file name" : path.error()));
         return;
     }
     GObjectPtr<GFile> item{g_file_new_for_path(path->c_str())};
@@ -223,9 +215,9 @@ void run_facility(Host& host, std::string_view name, const JsonValue& args, Call
     } else if (name == "dialog.message") {
         show_message_dialog(host, args, std::move(done));
     } else if (name == "opener.open_url") {
-        std::optional<std::string> url = system_text(args, "url");
+        const Expected<std::string, std::string> url = system_text_argument(args, "url");
         if (!url) {
-            complete_later(std::move(done), call_failure("\"url\" must be a text"));
+            complete_later(std::move(done), call_failure(url.error()));
             return;
         }
         launch_default(host, *url, std::move(done));

@@ -5,6 +5,7 @@
 #include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
+#include "host/core/call_route.h"
 #include "host/gtk/announcer.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"
@@ -52,8 +53,9 @@ ViewerPorts viewer_ports(Host& host) {
         .call =
             [&host](std::string name, std::string args_json,
                     std::function<void(CallOutcome)> done) {
-                std::optional<JsonDocument> args;
-                if (is_valid_utf8(args_json)) args = parse_json(std::move(args_json));
+                // Text that is not UTF-8 is read as the empty text, which is no JSON value.
+                Expected<JsonDocument, JsonError> args =
+                    parse_json(is_valid_utf8(args_json) ? std::move(args_json) : std::string());
                 if (!args || !is_plain_object(args->root())) {
                     complete_later(std::move(done),
                                    call_failure("the arguments must be a JSON object"));

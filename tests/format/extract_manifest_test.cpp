@@ -118,5 +118,36 @@ TEST(ExtractManifest, FindsTheManifestOnlyWhereTheContainerIsWrittenExactly) {
     }
 }
 
+struct Missing {
+    std::string name;
+    std::string document;
+    ExtractionProblem problem;
+    std::size_t offset;
+};
+
+TEST(ExtractManifest, SaysWhichSearchFailedAndWhere) {
+    using enum ExtractionProblem;
+    const std::vector<Missing> cases = {
+        {"no marker", "<p>x</p>", no_element, 0},
+        {"single quotes", "<script id='mvd-content'>{}</script>", no_element, 0},
+        {"no >", "<p></p><script id=\"mvd-content\"", start_tag_unclosed, 15},
+        {"no closing tag", "<script id=\"mvd-content\">{}", element_unclosed, 8},
+        {"upper-case closing tag", "<script id=\"mvd-content\">{}</SCRIPT>", element_unclosed, 8},
+        // The offset of a JSON problem counts in the document, not in the manifest text.
+        {"missing colon", "<script id=\"mvd-content\">\n{\"a\" 1}</script>", not_json, 31},
+        {"trailing comma", "<script id=\"mvd-content\">[1,]</script>", not_json, 28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = extract_manifest(c.document);
+        ASSERT_FALSE(doc);
+        EXPECT_EQ(doc.error().problem, c.problem);
+        EXPECT_EQ(doc.error().offset, c.offset);
+        if (c.problem == not_json) {
+            EXPECT_EQ(doc.error().json.offset, c.offset);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavrok

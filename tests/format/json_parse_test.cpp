@@ -51,65 +51,85 @@ TEST(ParseJson, AcceptsEveryKindOfValueAtTheTop) {
     }
 }
 
-TEST(ParseJson, RejectsWhatTheGrammarDoesNotAllow) {
-    const std::vector<std::string> cases = {
-        "",
-        "   ",
-        "\xc2\xa0"
-        "1",
-        "1\xc2\xa0",
-        "[1,]",
-        "{\"a\":1,}",
-        "[1,,2]",
-        "[,1]",
-        "/* c */ 1",
-        "[1 // c\n]",
-        "'a'",
-        "NaN",
-        "Infinity",
-        "-Infinity",
-        "01",
-        "-01",
-        ".5",
-        "5.",
-        "5.e1",
-        "1e",
-        "1e+",
-        "+1",
-        "0x10",
-        "- 1",
-        "True",
-        "NULL",
-        "nul",
-        "truex",
-        "1 2",
-        "[1] x",
-        "\"a\tb\"",
-        "\"a\nb\"",
-        "\"\\x41\"",
-        "\"\\u12\"",
-        "\"\\u12G4\"",
-        "\"\\U0041\"",
-        "\"\\'\"",
-        "\"unterminated",
-        "\"ends in a backslash\\",
-        "[1",
-        "{\"a\":1",
-        "{\"a\" 1}",
-        "{\"a\":}",
-        "{a:1}",
-        "{1:1}",
-        "[1}",
-        "{\"a\":1]",
-        "]",
-        "\x0b"
-        "1",
-        "\x0c"
-        "1",
+struct Rejected {
+    std::string json;
+    JsonProblem problem;
+    std::size_t offset;  // of the first byte that cannot be read, or the end
+};
+
+void PrintTo(const Rejected& c, std::ostream* os) {
+    *os << testing::PrintToString(c.json);
+}
+
+TEST(ParseJson, RejectsWhatTheGrammarDoesNotAllowAndSaysWhereAndWhy) {
+    using enum JsonProblem;
+    const std::vector<Rejected> cases = {
+        {"", value_expected, 0},
+        {"   ", value_expected, 3},
+        {"\xc2\xa0"
+         "1",
+         value_expected, 0},
+        {"1\xc2\xa0", text_after_value, 1},
+        {"[1,]", value_expected, 3},
+        {"{\"a\":1,}", name_expected, 7},
+        {"[1,,2]", value_expected, 3},
+        {"[,1]", value_expected, 1},
+        {"/* c */ 1", value_expected, 0},
+        {"[1 // c\n]", comma_or_bracket_expected, 3},
+        {"'a'", value_expected, 0},
+        {"NaN", value_expected, 0},
+        {"Infinity", value_expected, 0},
+        {"-Infinity", bad_number, 0},
+        {"01", text_after_value, 1},
+        {"-01", text_after_value, 2},
+        {".5", value_expected, 0},
+        {"5.", bad_number, 0},
+        {"5.e1", bad_number, 0},
+        {"1e", bad_number, 0},
+        {"1e+", bad_number, 0},
+        {"+1", value_expected, 0},
+        {"0x10", text_after_value, 1},
+        {"- 1", bad_number, 0},
+        {"True", value_expected, 0},
+        {"NULL", value_expected, 0},
+        {"nul", bad_literal, 0},
+        {"[tru]", bad_literal, 1},
+        {"truex", text_after_value, 4},
+        {"1 2", text_after_value, 2},
+        {"[1] x", text_after_value, 4},
+        {"\"a\tb\"", control_character, 2},
+        {"\"a\nb\"", control_character, 2},
+        {"\"\\x41\"", bad_escape, 1},
+        {"\"\\u12\"", bad_unicode_escape, 1},
+        {"\"\\u12G4\"", bad_unicode_escape, 1},
+        {"\"\\U0041\"", bad_escape, 1},
+        {"\"\\'\"", bad_escape, 1},
+        {"\"unterminated", unclosed_text, 13},
+        {"\"ends in a backslash\\", unclosed_text, 21},
+        {"[\"a\\u00e7\", \"b", unclosed_text, 14},
+        {"[1", comma_or_bracket_expected, 2},
+        {"{\"a\":1", comma_or_brace_expected, 6},
+        {"{\"a\" 1}", colon_expected, 5},
+        {"{\"a\"\n:1, \"b\"\t\"c\"}", colon_expected, 13},
+        {"{\"a\":}", value_expected, 5},
+        {"{a:1}", name_expected, 1},
+        {"{1:1}", name_expected, 1},
+        {"[1}", comma_or_bracket_expected, 2},
+        {"{\"a\":1]", comma_or_brace_expected, 6},
+        {"]", value_expected, 0},
+        {"\x0b"
+         "1",
+         value_expected, 0},
+        {"\x0c"
+         "1",
+         value_expected, 0},
     };
-    for (const auto& text : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_FALSE(parse_json(text));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        const auto parsed = parse_json(c.json);
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.error().problem, c.problem);
+        EXPECT_EQ(parsed.error().offset, c.offset);
     }
 }
 
@@ -286,17 +306,21 @@ TEST(ParseJson, RepeatedNameReadsAsItsLastValue) {
 TEST(ParseJson, ReadsOnlyTheGivenRangeAndOutlivesMoves) {
     std::string source = "<x>  [\"view\", \"esc\\u0061ped\", {\"k\": \"v\"}]  </x>";
     const std::size_t begin = source.find('['), end = source.rfind(']') + 1;
-    auto doc = parse_json(source, begin, end);
-    ASSERT_TRUE(doc);
-    const JsonDocument moved = std::move(*doc);
-    doc.reset();
+    JsonDocument moved;
+    {
+        auto doc = parse_json(source, begin, end);
+        ASSERT_TRUE(doc);
+        moved = std::move(*doc);
+    }
     EXPECT_EQ(to_text(moved.root()), "view,escaped,[object Object]");
     EXPECT_EQ(to_text(*member_of(items_of(moved.root())[2], "k")), "v");
 
     EXPECT_FALSE(parse_json(source, 0, source.size()));
     EXPECT_FALSE(parse_json(source, end, begin));
     EXPECT_FALSE(parse_json(source, begin, source.size() + 1));
-    EXPECT_FALSE(parse_json(source, 3, 3));
+    // Offsets count from the start of the whole text.
+    EXPECT_EQ(parse_json(source, 3, 3).error().offset, 3u);
+    EXPECT_EQ(parse_json(source, 0, source.size()).error().offset, 0u);
 }
 
 TEST(ParseJson, KeepsLargeListsWhole) {

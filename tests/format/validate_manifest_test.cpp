@@ -42,7 +42,8 @@ std::string with(const std::string& name, const std::string& value) {
 
 Issues issues_of(const ValidationResult& result) {
     Issues out;
-    for (const auto& issue : result.issues) out.emplace_back(issue.path, issue.message);
+    if (result) return out;
+    for (const auto& issue : result.error()) out.emplace_back(issue.path, issue.message);
     return out;
 }
 
@@ -125,14 +126,14 @@ TEST(ValidateManifest, ChecksEveryMemberInTheFixedOrder) {
         const auto doc = parse_json(c.json);
         ASSERT_TRUE(doc);
         const ValidationResult result = validate_manifest(doc->root());
-        EXPECT_EQ(result.ok, c.issues.empty());
+        EXPECT_EQ(result.has_value(), c.issues.empty());
         EXPECT_EQ(issues_of(result), c.issues);
-        if (result.ok) {
+        if (result) {
             // The accepted manifest is the same tree, not a copy.
-            EXPECT_EQ(result.manifest.kind, JsonKind::object);
-            EXPECT_EQ(result.manifest.members, doc->root().members);
+            EXPECT_EQ(result->kind, JsonKind::object);
+            EXPECT_EQ(result->members, doc->root().members);
         } else {
-            EXPECT_EQ(result.manifest.kind, JsonKind::absent);
+            EXPECT_FALSE(result.error().empty());
         }
     }
 }
@@ -142,14 +143,14 @@ TEST(ValidateManifest, AcceptedManifestKeepsItsValuesUntouched) {
         parse_json(with("title", R"("  Rapor\u00a0")").insert(1, R"("version": "2", )"));
     ASSERT_TRUE(doc);
     const ValidationResult result = validate_manifest(doc->root());
-    ASSERT_TRUE(result.ok);
-    EXPECT_EQ(text_of(*member_of(result.manifest, "title")), "  Rapor\xc2\xa0");
-    EXPECT_EQ(text_of(*member_of(result.manifest, "version")), "2");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(text_of(*member_of(*result, "title")), "  Rapor\xc2\xa0");
+    EXPECT_EQ(text_of(*member_of(*result, "version")), "2");
 }
 
 TEST(ValidateManifest, ValidationOfAnAbsentValueRejectsIt) {
     const ValidationResult result = validate_manifest(json_absent());
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result);
     EXPECT_EQ(issues_of(result), (Issues{{"", OBJECT}}));
 }
 

@@ -79,7 +79,7 @@ TEST(AccessGrant, AllowsOnlyGrantedOperationsFromTheMainWindowAtTheAppsOrigin) {
         {"main", "https://x", "opener.open_url", R"({"url":"https://x"})", false},
     };
     for (const GrantCase& c : cases) {
-        std::optional<JsonDocument> args = parse_json(std::string(c.args));
+        Expected<JsonDocument, JsonError> args = parse_json(std::string(c.args));
         ASSERT_TRUE(args);
         CallSource source{.window_label = c.window, .origin = c.origin};
         EXPECT_EQ(grant_allows(ACCESS_GRANT, source, c.operation, args->root()), c.allowed)
@@ -105,7 +105,7 @@ TEST(CallRoute, HostCommandsStandOutsideTheGrantAndUnknownNamesAreNoCommands) {
         {"tavrok://app", "dialog.open ", CallRoute::unknown},
         {"tavrok://app", "", CallRoute::unknown},
     };
-    std::optional<JsonDocument> args = parse_json("{}");
+    Expected<JsonDocument, JsonError> args = parse_json("{}");
     for (const Case& c : cases) {
         CallSource source{.window_label = MAIN_WINDOW_LABEL, .origin = c.origin};
         EXPECT_EQ(route_call(ACCESS_GRANT, source, c.name, args->root()), c.route) << c.name;
@@ -139,7 +139,7 @@ TEST(AppOrigin, NavigationStaysOnTheAppsPagesAndTheFramesDocument) {
 }
 
 TEST(AppInfo, NamesTheProductAndItsVersion) {
-    std::optional<JsonDocument> info = parse_json(app_info_json(PRODUCT_INFO));
+    Expected<JsonDocument, JsonError> info = parse_json(app_info_json(PRODUCT_INFO));
     ASSERT_TRUE(info);
     EXPECT_EQ(text_of(*member_of(info->root(), "name")), "Tavrok");
     EXPECT_EQ(text_of(*member_of(info->root(), "version")), TAVROK_VERSION);

@@ -9,7 +9,7 @@ namespace tavrok {
 namespace {
 
 Expected<FileDialogRequest, std::string> file_request(std::string_view json) {
-    std::optional<JsonDocument> args = parse_json(std::string(json));
+    Expected<JsonDocument, JsonError> args = parse_json(std::string(json));
     EXPECT_TRUE(args) << json;
     return read_file_dialog_request(args->root());
 }
@@ -70,7 +70,7 @@ TEST(MessageDialogRequest, ReadsTheMessageAndItsForms) {
         {R"("x")", false, {}, {}},
     };
     for (const Case& c : cases) {
-        std::optional<JsonDocument> args = parse_json(std::string(c.json));
+        Expected<JsonDocument, JsonError> args = parse_json(std::string(c.json));
         ASSERT_TRUE(args);
         auto request = read_message_dialog_request(args->root());
         ASSERT_EQ(request.has_value(), c.ok) << c.json;

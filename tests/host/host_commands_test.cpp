@@ -41,7 +41,7 @@ TEST(CliOpenPaths, KeepsArgumentsEndingInTheExtensionBytes) {
 
 TEST(CliOpenPaths, IsAnsweredAsAJsonListWhateverTheArguments) {
     const std::vector<std::string_view> argv = {"tavrok", "a\"b.mvd", "x.txt"};
-    std::optional<JsonDocument> args = parse_json("{\"ignored\": 1}");
+    Expected<JsonDocument, JsonError> args = parse_json("{\"ignored\": 1}");
     ASSERT_TRUE(args);
     std::optional<CallOutcome> outcome = run_host_command("cli_open_paths", args->root(), argv);
     ASSERT_TRUE(outcome);
@@ -64,7 +64,7 @@ class ReadTextFile : public testing::Test {
     }
 
     CallOutcome read(std::string_view args_json) {
-        std::optional<JsonDocument> args = parse_json(std::string(args_json));
+        Expected<JsonDocument, JsonError> args = parse_json(std::string(args_json));
         EXPECT_TRUE(args) << args_json;
         std::optional<CallOutcome> outcome =
             run_host_command("read_text_file", args->root(), std::vector<std::string_view>{});
@@ -143,7 +143,7 @@ TEST_F(ReadTextFile, RefusesBadArgumentsWithoutTouchingAFile) {
 }
 
 TEST(HostCommands, AnyOtherNameIsNotAHostCommand) {
-    std::optional<JsonDocument> args = parse_json("{}");
+    Expected<JsonDocument, JsonError> args = parse_json("{}");
     for (std::string_view name :
          {"", "READ_TEXT_FILE", "read_text_file ", "cliOpenPaths", "app.info"}) {
         EXPECT_FALSE(run_host_command(name, args->root(), std::vector<std::string_view>{})) << name;

@@ -8,7 +8,7 @@ namespace tavrok {
 namespace {
 
 JsonDocument parse(const std::string& json) {
-    std::optional<JsonDocument> doc = parse_json(json);
+    Expected<JsonDocument, JsonError> doc = parse_json(json);
     if (!doc) ADD_FAILURE() << "test JSON does not parse: " << json;
     return doc ? std::move(*doc) : *parse_json("null");
 }

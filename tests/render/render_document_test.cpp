@@ -12,7 +12,7 @@ namespace tavrok {
 namespace {
 
 JsonDocument parse(const std::string& json) {
-    std::optional<JsonDocument> doc = parse_json(json);
+    Expected<JsonDocument, JsonError> doc = parse_json(json);
     if (!doc) ADD_FAILURE() << "test JSON does not parse: " << json;
     return doc ? std::move(*doc) : *parse_json("null");
 }
@@ -236,13 +236,13 @@ std::string long_blocks(std::size_t rows) {
 struct Pieces {
     std::vector<std::string> taken;
     std::string end;
-    std::optional<RenderFailure> failure;
+    Expected<void, RenderFailure> rendered;
 };
 
 Pieces render_in_pieces(const std::string& json) {
     const JsonDocument doc = parse(json);
     Pieces pieces;
-    pieces.failure = render_document_into(pieces.end, doc.root(), [&](std::string& page) {
+    pieces.rendered = render_document_into(pieces.end, doc.root(), [&](std::string& page) {
         pieces.taken.push_back(page);
         page.clear();
     });
@@ -254,7 +254,7 @@ TEST(RenderDocumentInto, HandsOnTheWholePageInPiecesCutBetweenParts) {
     const auto whole = render(json);
     ASSERT_TRUE(whole.has_value());
     const Pieces pieces = render_in_pieces(json);
-    ASSERT_FALSE(pieces.failure.has_value());
+    ASSERT_TRUE(pieces.rendered.has_value());
     ASSERT_GE(pieces.taken.size(), 3u);
     std::string joined;
     for (const std::string& piece : pieces.taken) {
@@ -277,9 +277,10 @@ TEST(RenderDocumentInto, AFailureAfterPiecesIsTheWholePagesFailure) {
     ASSERT_FALSE(whole.has_value());
     const Pieces pieces = render_in_pieces(json);
     EXPECT_FALSE(pieces.taken.empty());
-    ASSERT_TRUE(pieces.failure.has_value());
-    EXPECT_EQ(pieces.failure->description, whole.error().description);
-    EXPECT_EQ(pieces.failure->description, "blocks[3].rows[1]: Tablo satırı dizi olmalı.");
+    ASSERT_FALSE(pieces.rendered.has_value());
+    EXPECT_EQ(pieces.rendered.error().description, whole.error().description);
+    EXPECT_EQ(pieces.rendered.error().description, "blocks[3].rows[1]: Tablo satırı dizi olmalı.");
+    EXPECT_EQ(pieces.rendered.error().path, "blocks[3].rows[1]");
 }
 
 }  // namespace

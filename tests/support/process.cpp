@@ -63,7 +63,8 @@ Environment current_environment(const Environment& overrides) {
     return env;
 }
 
-ProcessResult run_process(const std::vector<std::string>& argv, const Environment& env) {
+ProcessResult run_process(const std::vector<std::string>& argv, const Environment& env,
+                          const Redirects& redirects) {
     CStrings args(argv);
     CStrings envs = env_strings(env);
     std::array<int, 2> out{};
@@ -77,9 +78,13 @@ ProcessResult run_process(const std::vector<std::string>& argv, const Environmen
     const std::string path = env.contains("PATH") ? env.at("PATH") : "";
     pid_t pid = fork();
     if (pid == 0) {
-        int devnull = open("/dev/null", O_RDONLY);
-        dup2(devnull, STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
+        const int input = open(redirects.input.c_str(), O_RDONLY);
+        const int output = redirects.output.empty()
+                               ? out[1]
+                               : open(redirects.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (input < 0 || output < 0) _exit(127);
+        dup2(input, STDIN_FILENO);
+        dup2(output, STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         exec_child(args, envs, path);
     }

@@ -24,8 +24,16 @@ struct ProcessResult {
 // This process's environment with `overrides` applied.
 Environment current_environment(const Environment& overrides = {});
 
-// Runs `argv` to completion with exactly `env` and collects both output streams.
-ProcessResult run_process(const std::vector<std::string>& argv, const Environment& env);
+// Files in place of a child's standard streams.
+struct Redirects {
+    std::string input = "/dev/null";  // what it reads
+    std::string output;               // where it writes, created or emptied; empty: collected
+};
+
+// Runs `argv` to completion with exactly `env` and collects its standard error, and its standard
+// output unless `redirects` send that to a file.
+ProcessResult run_process(const std::vector<std::string>& argv, const Environment& env,
+                          const Redirects& redirects = {});
 
 // Starts `argv` with exactly `env`, its output discarded; the pid, or none.
 std::optional<pid_t> start_process(const std::vector<std::string>& argv, const Environment& env);

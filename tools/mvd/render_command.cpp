@@ -1,7 +1,14 @@
 #include "render_command.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <variant>
 
+#include "format/owned.h"
 #include "format/text_file.h"
 #include "format/utf8.h"
 #include "pipeline/process_document.h"
@@ -46,8 +53,9 @@ int render_to_file(std::string text, const std::string& output, std::FILE* err) 
         return 1;
     }
     write(rendered->html);
-    if (auto failed = replacement.commit()) {
-        std::fprintf(err, "%s\n%s: %s\n", WRITE_FAILED_MESSAGE, output.c_str(), failed->c_str());
+    if (const Expected<void, std::string> done = replacement.commit(); !done) {
+        std::fprintf(err, "%s\n%s: %s\n", WRITE_FAILED_MESSAGE, output.c_str(),
+                     done.error().c_str());
         return 1;
     }
     return 0;
@@ -70,7 +78,8 @@ int render_to_stream(std::string text, std::FILE* out, std::FILE* err) {
         piece.clear();
     };
     std::string page;
-    const bool rendered_again = !render_document_into(page, rendered->manifest.root(), write);
+    const bool rendered_again =
+        render_document_into(page, rendered->manifest.root(), write).has_value();
     write(page);
     if (!rendered_again || !written || std::fflush(out) != 0) {
         std::fprintf(err, "%s\n", WRITE_FAILED_MESSAGE);
@@ -79,18 +88,55 @@ int render_to_stream(std::string text, std::FILE* out, std::FILE* err) {
     return 0;
 }
 
+// Whether `output` is the file that `input` ("-": standard input) names, by any of its names:
+// writing the page there would destroy the document.
+bool same_file(const std::string& input, const std::string& output) {
+    struct stat in {};
+    struct stat out {};
+    const int read = input == "-" ? ::fstat(STDIN_FILENO, &in) : ::stat(input.c_str(), &in);
+    return read == 0 && S_ISREG(in.st_mode) && ::stat(output.c_str(), &out) == 0 &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+// Whether `output` leads to a device, a FIFO or a socket, which cannot be replaced by a file.
+bool is_special_file(const std::string& output) {
+    struct stat info {};
+    return ::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+Expected<std::string, std::string> read_input(const std::string& file) {
+    if (file != "-") return read_utf8_file(file);
+    Expected<std::string, std::string> content = read_to_end(STDIN_FILENO);
+    if (content && !is_valid_utf8(*content)) return unexpected(std::string(INVALID_UTF8_REASON));
+    return content;
+}
+
+using OwnedFile = Owned<std::FILE, std::fclose>;
+
 }  // namespace
 
 int render_file(const std::string& file, const std::optional<std::string>& output, std::FILE* out,
                 std::FILE* err) {
-    Expected<std::string, std::string> text = read_utf8_file(file);
+    if (output && same_file(file, *output)) {
+        std::fprintf(err, "mvd: ÇIKTI girdinin kendisi, belge korunuyor: %s\n", output->c_str());
+        return REFUSED_STATUS;
+    }
+    Expected<std::string, std::string> text = read_input(file);
     if (!text) {
         std::fprintf(err, "%s\n%s: %s\n", OPEN_FAILED_MESSAGE.data(), file.c_str(),
                      text.error().c_str());
         return 1;
     }
-    if (output) return render_to_file(std::move(*text), *output, err);
-    return render_to_stream(std::move(*text), out, err);
+    if (!output) return render_to_stream(std::move(*text), out, err);
+    if (!is_special_file(*output)) return render_to_file(std::move(*text), *output, err);
+    // A device or a FIFO is written as a stream: opened where it is, never replaced.
+    const OwnedFile device{std::fopen(output->c_str(), "w")};
+    if (!device) {
+        std::fprintf(err, "%s\n%s: %s\n", WRITE_FAILED_MESSAGE, output->c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    return render_to_stream(std::move(*text), device.get(), err);
 }
 
 }  // namespace tavrok

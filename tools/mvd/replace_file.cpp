@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace tavrok {
@@ -65,40 +66,65 @@ int name_file(int fd, std::string& temporary) {
     return EEXIST;
 }
 
+// The file that `path` names once the symbolic links of its last part are followed (a link to a
+// name that does not exist yet leads to that name), or the errno of the failure.
+Expected<std::string, int> link_target(std::string path) {
+    constexpr int MAX_LINKS = 40;  // as many as the system itself follows
+    for (int followed = 0; followed < MAX_LINKS; ++followed) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::error_code error;
+        std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error) return unexpected(error.value());
+        if (next.is_relative()) next = std::filesystem::path(path).parent_path() / next;
+        path = next.string();
+    }
+    return unexpected(ELOOP);
+}
+
 }  // namespace
 
-FileReplacement::FileReplacement(std::string path) : path_(std::move(path)) {
+FileReplacement::FileReplacement(std::string path) {
+    Expected<std::string, int> resolved = link_target(std::move(path));
+    if (!resolved) {
+        error_ = resolved.error();
+        return;
+    }
+    path_ = std::move(resolved).value();
     const std::filesystem::path target(path_);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     // In the same folder, so that the rename stays on one file system and is atomic.
-    fd_ = open_new_file(folder, (folder / ("." + target.filename().string() + ".XXXXXX")).string(),
-                        temporary_, unnamed_);
-    if (fd_ < 0) error_ = errno;
+    fd_ = UniqueFd(open_new_file(folder,
+                                 (folder / ("." + target.filename().string() + ".XXXXXX")).string(),
+                                 temporary_, unnamed_));
+    if (!fd_) error_ = errno;
 }
 
 FileReplacement::~FileReplacement() {
-    if (fd_ < 0) return;
-    ::close(fd_);
+    if (!fd_) return;
+    fd_.close();
     if (!unnamed_) ::unlink(temporary_.c_str());
 }
 
 void FileReplacement::write(std::string_view piece) {
-    if (error_ == 0 && !write_all(fd_, piece)) error_ = errno;
+    if (error_ == 0 && !write_all(fd_.get(), piece)) error_ = errno;
 }
 
-std::optional<std::string> FileReplacement::commit() {
-    if (fd_ < 0) return reason(error_);
+Expected<void, std::string> FileReplacement::commit() {
+    if (!fd_) return unexpected(reason(error_));
     int error = error_;
-    if (error == 0 && (::fchmod(fd_, mode_for(path_)) != 0 || ::fsync(fd_) != 0)) error = errno;
-    const bool named = !unnamed_ || (error == 0 && (error = name_file(fd_, temporary_)) == 0);
-    if (::close(std::exchange(fd_, -1)) != 0 && error == 0) error = errno;
+    if (error == 0 && (::fchmod(fd_.get(), mode_for(path_)) != 0 || ::fsync(fd_.get()) != 0)) {
+        error = errno;
+    }
+    const bool named = !unnamed_ || (error == 0 && (error = name_file(fd_.get(), temporary_)) == 0);
+    if (const int closed = fd_.close(); closed != 0 && error == 0) error = closed;
     if (error == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) error = errno;
     if (error != 0) {
         if (named) ::unlink(temporary_.c_str());
-        return reason(error);
+        return unexpected(reason(error));
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace tavrok

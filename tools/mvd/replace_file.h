@@ -1,15 +1,18 @@
 // Writing a whole file so that readers see either the old content or the new, never a part.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "format/expected.h"
+#include "format/owned.h"
 
 namespace tavrok {
 
 // A file's new content, written in pieces to a new file beside it and put in its place only when
 // complete. Until `commit` succeeds, the file is neither created nor changed; a replacement that
-// is dropped, fails or is never committed leaves no temporary file behind.
+// is dropped, fails or is never committed leaves no temporary file behind. A symbolic link stays
+// as it is: the file it leads to is replaced, beside itself.
 class FileReplacement {
   public:
     explicit FileReplacement(std::string path);
@@ -20,12 +23,12 @@ class FileReplacement {
     // Appends to the new content; after a failure further pieces are ignored.
     void write(std::string_view piece);
     // Puts the new content in place, or gives the system's reason for the first failure.
-    std::optional<std::string> commit();
+    Expected<void, std::string> commit();
 
   private:
-    std::string path_;
+    std::string path_;       // the file replaced: the end of any links
     std::string temporary_;  // the new file's name once it has one
-    int fd_ = -1;
+    UniqueFd fd_;
     bool unnamed_ = false;
     int error_ = 0;  // the first failure's errno
 };
