@@ -135,9 +135,8 @@ bool shows_document(const Viewer& viewer) {
     return std::holds_alternative<ReadyState>(viewer.state);
 }
 
-std::optional<std::string> shown_document_path(const Viewer& viewer) {
-    if (const auto* ready = std::get_if<ReadyState>(&viewer.state)) return ready->path;
-    return std::nullopt;
+const ReadyState* shown_document(const Viewer& viewer) {
+    return std::get_if<ReadyState>(&viewer.state);
 }
 
 void redraw_after_reload(Viewer& viewer, std::optional<std::string> error) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/view_state.h"
+
 namespace tavrok {
 
 // The outcome of a host command or shell facility, as JSON text: the result when `ok`, else the
@@ -53,8 +55,8 @@ void print_document(const Viewer& viewer);
 // Whether a document is shown, that is whether the state is ready.
 bool shows_document(const Viewer& viewer);
 
-// The path the shown document was opened from; none when no document is shown.
-std::optional<std::string> shown_document_path(const Viewer& viewer);
+// The shown document, while the state is ready; null otherwise.
+const ReadyState* shown_document(const Viewer& viewer);
 
 // The shell page is being loaded again, its web process having ended: the viewer keeps its state,
 // or takes the error state with `error` when there is one, and draws it once the new page has

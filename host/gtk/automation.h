@@ -16,7 +16,9 @@ bool wants_automation(const Host& host);
 // Lets `context` accept the session; before the view is made.
 void allow_automation(Host& host, WebKitWebContext* context);
 
-// Connects the made window and view to the session and the test report.
+// Connects the made window and view to the session and the test report. With
+// "--automation-print=PATH", the print dialog proposes the PDF file PATH on the print-to-file
+// printer.
 void install_automation(Host& host);
 
 }  // namespace tavrok

@@ -75,8 +75,10 @@ std::string entry_name(WebKitContextMenuItem* item) {
             return "copy";
         case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
             return "select-all";
-        case WEBKIT_CONTEXT_MENU_ACTION_CUSTOM:
-            return "find";
+        case WEBKIT_CONTEXT_MENU_ACTION_CUSTOM: {
+            GAction* action = webkit_context_menu_item_get_gaction(item);
+            return action ? g_action_get_name(action) : "custom";
+        }
         default:
             return "action-" + std::to_string(webkit_context_menu_item_get_stock_action(item));
     }
@@ -90,6 +92,49 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
         line += ' ' + entry_name(WEBKIT_CONTEXT_MENU_ITEM(item->data));
     }
     write_line(*static_cast<const Report*>(data), line);
+    return FALSE;
+}
+
+void on_outline_model(GObject*, GParamSpec*, gpointer data) {
+    const Report& report = *static_cast<const Report*>(data);
+    write_line(report, "outline " + outline_entries(report.host));
+}
+
+void on_outline_visible(GObject*, GParamSpec*, gpointer data) {
+    const Report& report = *static_cast<const Report*>(data);
+    write_line(report, outline_shown(report.host) ? "outline shown" : "outline hidden");
+}
+
+void on_outline_current(GtkTreeSelection* selection, gpointer data) {
+    const Report& report = *static_cast<const Report*>(data);
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter row;
+    if (!gtk_tree_selection_get_selected(selection, &model, &row)) return;
+    Owned<GtkTreePath, gtk_tree_path_free> path{gtk_tree_model_get_path(model, &row)};
+    Owned<gchar, g_free> where{gtk_tree_path_to_string(path.get())};
+    write_line(report, std::string("outline-current ") + where.get());
+}
+
+void on_print_finished(WebKitPrintOperation*, gpointer data) {
+    write_line(*static_cast<const Report*>(data), "print finished");
+}
+
+void on_print_failed(WebKitPrintOperation*, GError*, gpointer data) {
+    write_line(*static_cast<const Report*>(data), "print failed");
+}
+
+// Connected after the host's own handler, so it sees what the host proposed.
+gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
+    const Report& report = *static_cast<const Report*>(data);
+    std::string line = "print";
+    if (GtkPrintSettings* settings = webkit_print_operation_get_print_settings(operation)) {
+        const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+        line += ' ';
+        line += uri ? uri : "-";
+    }
+    write_line(report, line);
+    g_signal_connect(operation, "finished", G_CALLBACK(on_print_finished), data);
+    g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), data);
     return FALSE;
 }
 
@@ -176,6 +221,11 @@ void install_automation_report(Host& host) {
     g_signal_connect(host.find_bar.count, "notify::label", G_CALLBACK(on_count), report);
     g_signal_connect(host.view, "notify::zoom-level", G_CALLBACK(on_zoom), report);
     g_signal_connect(host.view, "context-menu", G_CALLBACK(on_context_menu), report);
+    g_signal_connect(host.view, "print", G_CALLBACK(on_print), report);
+    g_signal_connect(host.outline.tree, "notify::model", G_CALLBACK(on_outline_model), report);
+    g_signal_connect(host.outline.side, "notify::visible", G_CALLBACK(on_outline_visible), report);
+    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(host.outline.tree)), "changed",
+                     G_CALLBACK(on_outline_current), report);
 }
 
 }  // namespace tavrok

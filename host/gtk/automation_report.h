@@ -3,7 +3,12 @@
 // With "--automation-report=PATH" on the command line, every change is appended to PATH as one
 // line: "find-bar shown" or "find-bar hidden", "find-count " and the bar's count text,
 // "zoom " and the view's zoom level with two decimals, "menu " and the entries of a context menu
-// as it is shown ("copy", "select-all", "find", "separator", or "action-" and WebKit's number).
+// as it is shown ("copy", "select-all", "separator", the host's own entries by their action's name
+// ("find", "outline"), or "action-" and WebKit's number), "print " and the proposed output file's
+// URI as a print starts, then "print finished" or "print failed"; "outline shown" or
+// "outline hidden", "outline " and the outline's entries as "depth:text" joined by " | " when it is
+// read anew, and "outline-current " and the tree path ("0:1:0") of the highlighted entry when it
+// moves.
 //
 // With "--automation-settings=PATH", PATH holds every yes-or-no setting of the running view, one
 // "NAME true" or "NAME false" line each, written anew whenever the shell page has loaded.

@@ -116,8 +116,20 @@ void show_state(Host& host, std::string_view state_json) {
 }
 
 void print_frame(Host& host) {
-    constexpr std::string_view script =
-        "document.querySelector(\"iframe.viewer\")?.contentWindow.print();";
+    // A large document may still be loading into the frame; it prints once it is all there.
+    constexpr std::string_view script = R"JS((() => {
+  const frame = document.querySelector("iframe.viewer");
+  if (!frame) return;
+  // Before its document the frame holds an empty one, complete at once.
+  const page = frame.contentDocument;
+  if (page?.URL === "about:srcdoc" && page.readyState === "complete") {
+    frame.contentWindow.print();
+  } else if (!frame.tavrokPrintsWhenLoaded) {
+    // Asked again meanwhile, it still prints once.
+    frame.tavrokPrintsWhenLoaded = true;
+    frame.addEventListener("load", () => frame.contentWindow.print(), { once: true });
+  }
+})();)JS";
     webkit_web_view_evaluate_javascript(host.view, script.data(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);

@@ -21,13 +21,20 @@ constexpr const char* MENU_WORLD = "tavrok-menu";
 constexpr const char* SHELL_MENU_SCRIPT =
     R"JS(document.addEventListener("contextmenu", (event) => event.preventDefault());)JS";
 
-gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
-                         gpointer find) {
-    return !make_reader_menu(menu, G_ACTION(find));
+gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*,
+                         WebKitHitTestResult*, gpointer) {
+    auto* find = static_cast<GAction*>(g_object_get_data(G_OBJECT(view), "tavrok-find-action"));
+    auto* outline =
+        static_cast<GAction*>(g_object_get_data(G_OBJECT(view), "tavrok-outline-action"));
+    return !make_reader_menu(menu, find, outline);
 }
 
 void on_find(GSimpleAction*, GVariant*, gpointer data) {
     open_find_bar(*static_cast<Host*>(data));
+}
+
+void on_outline(GSimpleAction*, GVariant*, gpointer data) {
+    toggle_outline(*static_cast<Host*>(data));
 }
 
 }  // namespace
@@ -39,7 +46,10 @@ void install_context_menu(Host& host, WebKitUserContentManager* manager) {
     GSimpleAction* find = g_simple_action_new("find", nullptr);
     g_signal_connect(find, "activate", G_CALLBACK(on_find), &host);
     g_object_set_data_full(G_OBJECT(host.view), "tavrok-find-action", find, g_object_unref);
-    g_signal_connect(host.view, "context-menu", G_CALLBACK(on_context_menu), find);
+    GSimpleAction* outline = g_simple_action_new("outline", nullptr);
+    g_signal_connect(outline, "activate", G_CALLBACK(on_outline), &host);
+    g_object_set_data_full(G_OBJECT(host.view), "tavrok-outline-action", outline, g_object_unref);
+    g_signal_connect(host.view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
 }
 
 }  // namespace tavrok

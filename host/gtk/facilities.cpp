@@ -48,10 +48,9 @@ void on_file_dialog_response(GtkNativeDialog* dialog, gint response, gpointer da
 // Where a file dialog starts: in the folder of the shown document, else in the working directory;
 // never in the recently used files, where GTK would start.
 GObjectPtr<GFile> dialog_folder(const Host& host) {
-    std::optional<std::string> shown;
-    if (host.viewer) shown = shown_document_path(*host.viewer);
+    const ReadyState* shown = host.viewer ? shown_document(*host.viewer) : nullptr;
     if (shown) {
-        GCharPtr filename{g_filename_from_utf8(shown->c_str(), -1, nullptr, nullptr, nullptr)};
+        GCharPtr filename{g_filename_from_utf8(shown->path.c_str(), -1, nullptr, nullptr, nullptr)};
         if (filename) {
             GObjectPtr<GFile> document{g_file_new_for_path(filename.get())};
             return GObjectPtr<GFile>{g_file_get_parent(document.get())};

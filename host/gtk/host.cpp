@@ -14,9 +14,11 @@
 #include "host/gtk/context_menu.h"
 #include "host/gtk/desktop_style.h"
 #include "host/gtk/frame_find.h"
+#include "host/gtk/frame_style.h"
 #include "host/gtk/helper_processes.h"
 #include "host/gtk/keyboard_focus.h"
 #include "host/gtk/match_style.h"
+#include "host/gtk/printing.h"
 #include "host/gtk/quit_signals.h"
 #include "host/gtk/recent_documents.h"
 #include "host/gtk/shortcuts.h"
@@ -70,11 +72,12 @@ ViewerPorts viewer_ports(Host& host) {
             [&host](std::string state_json) {
                 close_find_bar(host);
                 show_state(host, state_json);
+                refresh_outline(host);
                 focus_shown_state(host);
                 announce_shown_state(host);
                 if (!host.viewer) return;
-                if (std::optional<std::string> path = shown_document_path(*host.viewer)) {
-                    remember_recent_document(*path);
+                if (const ReadyState* shown = shown_document(*host.viewer)) {
+                    remember_recent_document(shown->path);
                 }
             },
         .print_frame = [&host] { print_frame(host); },
@@ -90,6 +93,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     if (take_engine_reload(host) && host.viewer) return;
     host.viewer.reset();
     if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
+    refresh_outline(host);
 }
 
 // Only the app's own pages and the frame's document are loaded; a dropped file, a link or a
@@ -107,11 +111,6 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
         webkit_policy_decision_ignore(decision);
     }
     return TRUE;
-}
-
-// The web view shows its own print dialog for the frame that asked to print.
-gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer) {
-    return FALSE;
 }
 
 // The window is gone; the application ends with it.
@@ -140,6 +139,7 @@ void on_activate(GtkApplication* application, gpointer data) {
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     restrict_view_settings(webkit_web_view_get_settings(host.view));
     add_view_with_find_bar(host);
+    add_outline_panel(host, launch.content);
     install_announcer(host);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
@@ -151,7 +151,7 @@ void on_activate(GtkApplication* application, gpointer data) {
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
     watch_engine(host);
-    g_signal_connect(host.view, "print", G_CALLBACK(on_print), nullptr);
+    install_printing(host);
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(on_window_destroyed), &host);
 
@@ -171,6 +171,7 @@ int run_host(int argc, char** argv) {
               .viewer = nullptr,
               .find_bar = {},
               .scroll_zoom = 0,
+              .outline = {},
               .engine = {},
               .exit_status = 0};
     // GTK's own options are not read: the command line carries only document paths.
@@ -198,6 +199,7 @@ int run_host(int argc, char** argv) {
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
     install_frame_find(content.get());
+    install_frame_style(content.get());
     mark_current_match(content.get());
     allow_automation(host, context.get());
 

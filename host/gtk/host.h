@@ -12,6 +12,7 @@
 #include "host/core/app_config.h"
 #include "host/gtk/engine_life.h"
 #include "host/gtk/find_bar.h"
+#include "host/gtk/outline_panel.h"
 #include "viewer/viewer.h"
 
 namespace tavrok {
@@ -27,6 +28,7 @@ struct Host {
     std::shared_ptr<Viewer> viewer;
     FindBar find_bar;
     double scroll_zoom = 0;  // Ctrl+scroll movement not yet turned into a zoom step
+    OutlinePanel outline;
     EngineLife engine;
     int exit_status = 0;
 };

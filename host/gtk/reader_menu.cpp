@@ -16,7 +16,7 @@ bool offers(WebKitContextMenu* menu, WebKitContextMenuAction action) {
 
 }  // namespace
 
-bool make_reader_menu(WebKitContextMenu* menu, GAction* find) {
+bool make_reader_menu(WebKitContextMenu* menu, GAction* find, GAction* outline) {
     if (webkit_context_menu_get_n_items(menu) == 0) return false;
     const bool copy = offers(menu, WEBKIT_CONTEXT_MENU_ACTION_COPY);
     webkit_context_menu_remove_all(menu);
@@ -29,6 +29,8 @@ bool make_reader_menu(WebKitContextMenu* menu, GAction* find) {
     webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     webkit_context_menu_append(
         menu, webkit_context_menu_item_new_from_gaction(find, FIND_LABEL, nullptr));
+    webkit_context_menu_append(
+        menu, webkit_context_menu_item_new_from_gaction(outline, OUTLINE_LABEL, nullptr));
     return true;
 }
 

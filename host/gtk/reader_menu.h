@@ -8,12 +8,13 @@ namespace tavrok {
 inline constexpr const char* COPY_LABEL = "Kopyala";
 inline constexpr const char* SELECT_ALL_LABEL = "Tümünü Seç";
 inline constexpr const char* FIND_LABEL = "Bul";
+inline constexpr const char* OUTLINE_LABEL = "Ana hat";
 
 // Replaces the entries that the web view put into `menu` for a click in the document by the
-// reader's: "Kopyala" when the view offered to copy (text is selected), "Tümünü Seç", and "Bul",
-// which activates `find`. None of the view's navigation, reload, link, image or inspector entries
-// stay. A menu in which the view offered nothing stays empty: a click the page itself answers.
-// Whether there is a menu to show.
-bool make_reader_menu(WebKitContextMenu* menu, GAction* find);
+// reader's: "Kopyala" when the view offered to copy (text is selected), "Tümünü Seç", "Bul",
+// which activates `find`, and "Ana hat", which activates `outline`. None of the view's navigation,
+// reload, link, image or inspector entries stay. A menu in which the view offered nothing stays
+// empty: a click the page itself answers. Whether there is a menu to show.
+bool make_reader_menu(WebKitContextMenu* menu, GAction* find, GAction* outline);
 
 }  // namespace tavrok

@@ -88,6 +88,10 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
         return TRUE;
     }
     if (shift) return FALSE;
+    if (key == GDK_KEY_F9) {
+        toggle_outline(host);
+        return TRUE;
+    }
     if (key == GDK_KEY_F5) {
         if (host.viewer) reload_document(host.viewer);
         return TRUE;

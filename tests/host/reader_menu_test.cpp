@@ -14,15 +14,17 @@ struct Entry {
     std::string label;
     bool separator;
     bool find;
+    bool outline;
     bool operator==(const Entry&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Entry& entry) {
     return out << "{" << entry.action << " \"" << entry.label << "\""
-               << (entry.separator ? " -" : "") << (entry.find ? " find" : "") << "}";
+               << (entry.separator ? " -" : "") << (entry.find ? " find" : "")
+               << (entry.outline ? " outline" : "") << "}";
 }
 
-std::vector<Entry> entries_of(WebKitContextMenu* menu, GAction* find) {
+std::vector<Entry> entries_of(WebKitContextMenu* menu, GAction* find, GAction* outline) {
     std::vector<Entry> entries;
     for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
         auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
@@ -33,7 +35,8 @@ std::vector<Entry> entries_of(WebKitContextMenu* menu, GAction* find) {
         G_GNUC_END_IGNORE_DEPRECATIONS
         entries.push_back({webkit_context_menu_item_get_stock_action(entry), label ? label : "",
                            static_cast<bool>(webkit_context_menu_item_is_separator(entry)),
-                           webkit_context_menu_item_get_gaction(entry) == find});
+                           webkit_context_menu_item_get_gaction(entry) == find,
+                           webkit_context_menu_item_get_gaction(entry) == outline});
     }
     return entries;
 }
@@ -54,8 +57,9 @@ const std::vector<std::vector<WebKitContextMenuAction>> VIEW_MENUS = {
      WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT},
 };
 
-TEST(ReaderMenu, KeepsOnlyCopySelectAllAndFind) {
+TEST(ReaderMenu, KeepsOnlyCopySelectAllFindAndOutline) {
     GSimpleAction* find = g_simple_action_new("find", nullptr);
+    GSimpleAction* outline = g_simple_action_new("outline", nullptr);
     for (const auto& actions : VIEW_MENUS) {
         WebKitContextMenu* menu = webkit_context_menu_new();
         bool copy = false;
@@ -65,25 +69,33 @@ TEST(ReaderMenu, KeepsOnlyCopySelectAllAndFind) {
             copy = copy || action == WEBKIT_CONTEXT_MENU_ACTION_COPY;
         }
 
-        EXPECT_TRUE(make_reader_menu(menu, G_ACTION(find)));
+        EXPECT_TRUE(make_reader_menu(menu, G_ACTION(find), G_ACTION(outline)));
 
         std::vector<Entry> expected;
-        if (copy) expected.push_back({WEBKIT_CONTEXT_MENU_ACTION_COPY, "Kopyala", false, false});
-        expected.push_back({WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, "Tümünü Seç", false, false});
-        expected.push_back({WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION, "", true, false});
-        expected.push_back({WEBKIT_CONTEXT_MENU_ACTION_CUSTOM, "Bul", false, true});
-        EXPECT_EQ(entries_of(menu, G_ACTION(find)), expected) << actions.size() << " entries";
+        if (copy) {
+            expected.push_back({WEBKIT_CONTEXT_MENU_ACTION_COPY, "Kopyala", false, false, false});
+        }
+        expected.push_back(
+            {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, "Tümünü Seç", false, false, false});
+        expected.push_back({WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION, "", true, false, false});
+        expected.push_back({WEBKIT_CONTEXT_MENU_ACTION_CUSTOM, "Bul", false, true, false});
+        expected.push_back({WEBKIT_CONTEXT_MENU_ACTION_CUSTOM, "Ana hat", false, false, true});
+        EXPECT_EQ(entries_of(menu, G_ACTION(find), G_ACTION(outline)), expected)
+            << actions.size() << " entries";
         g_object_unref(menu);
     }
+    g_object_unref(outline);
     g_object_unref(find);
 }
 
 TEST(ReaderMenu, NoMenuWhereTheViewOfferedNone) {
     GSimpleAction* find = g_simple_action_new("find", nullptr);
+    GSimpleAction* outline = g_simple_action_new("outline", nullptr);
     WebKitContextMenu* menu = webkit_context_menu_new();
-    EXPECT_FALSE(make_reader_menu(menu, G_ACTION(find)));
+    EXPECT_FALSE(make_reader_menu(menu, G_ACTION(find), G_ACTION(outline)));
     EXPECT_EQ(webkit_context_menu_get_n_items(menu), 0u);
     g_object_unref(menu);
+    g_object_unref(outline);
     g_object_unref(find);
 }
 

@@ -314,7 +314,7 @@ test("with no document shown, F5, Ctrl+R, Ctrl+F and Ctrl+P do nothing", async (
   }
 });
 
-test("the document's context menu offers copy, select all and find; the shell page has none", async () => {
+test("the document's context menu offers copy, select all, find and the outline; the shell page has none", async () => {
   const session = await reportingSession([docs["meyve.mvd"]]);
   try {
     const { driver, window } = session;
@@ -332,7 +332,7 @@ test("the document's context menu offers copy, select all and find; the shell pa
     });
 
     await clickAt(window, paragraph, 3);
-    await session.expectLine(0, "menu select-all separator find");
+    await session.expectLine(0, "menu select-all separator find outline");
     // Its first entry, "Tümünü Seç", selects the document and nothing of the shell page.
     await press(window, "Down", "Return");
     await driver.wait(async () => (await frameSelection(driver)).text.includes("ELMA turtası"), 10000, "select all");
@@ -341,12 +341,18 @@ test("the document's context menu offers copy, select all and find; the shell pa
     // Right on the toolbar: nothing; the next menu, on the selected text, is the second one.
     await clickAt(window, TOOLBAR, 3);
     await clickAt(window, paragraph, 3);
-    await session.expectLine(1, "menu copy select-all separator find");
-    assert.deepEqual(await menus(), ["menu select-all separator find", "menu copy select-all separator find"]);
+    await session.expectLine(1, "menu copy select-all separator find outline");
+    assert.deepEqual(await menus(), ["menu select-all separator find outline", "menu copy select-all separator find outline"]);
 
-    // The last entry, "Bul", opens the search bar.
-    await press(window, "Up", "Return");
+    // The last entry but one, "Bul", opens the search bar.
+    await press(window, "Up", "Up", "Return");
     await session.expectLine(0, "find-bar shown");
+    // The last, "Ana hat", shows the outline.
+    const before = (await session.lines()).length;
+    await clickAt(window, paragraph, 3);
+    await driver.wait(async () => (await session.lines()).slice(before).some((line) => line.startsWith("menu ")), 10000, "no menu");
+    await press(window, "Up", "Return");
+    await session.expectLine(before, "outline shown");
   } finally {
     await session.close();
   }

@@ -1,6 +1,7 @@
-// The Print button prints the framed document only. The shipped program is used here, since a
-// web view under automation does not print: the test clicks the button with the pointer, picks
-// the print-to-file printer in the real print dialog, and reads the PDF back with pdftotext.
+// The Print button prints the framed document only, and "Print to File" proposes the document's
+// own name with ".pdf" in its folder. The shipped program is used here, since a web view under
+// automation does not print: the test clicks the button with the pointer, picks the
+// print-to-file printer in the real print dialog, and reads the PDF back with pdftotext.
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
 import { copyFile, mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
@@ -23,11 +24,11 @@ let program;
 before(async () => {
   assert.ok(PROGRAM, "TAVROK_PROGRAM names the program");
   dir = await mkdtemp(path.join(tmpdir(), "tavrok-print-"));
-  const docs = await writeDocuments(dir, [
+  // The document lies in a folder of its own, away from the program's working directory.
+  const docs = await writeDocuments(path.join(dir, "belgeler"), [
     ["baski.mvd", manifestDocument({ title: TITLE, blocks: [{ type: "markdown", md: BODY }] })],
   ]);
-  // Only the print-to-file printer, so that the dialog is the same on every machine; its default
-  // output is "output.pdf" in the program's working directory.
+  // Only the print-to-file printer, so that the dialog is the same on every machine.
   const config = path.join(dir, "config");
   await mkdir(path.join(config, "gtk-3.0"), { recursive: true });
   await writeFile(path.join(config, "gtk-3.0", "settings.ini"), "[Settings]\ngtk-print-backends=file\n");
@@ -77,7 +78,7 @@ test("the Print button prints the document's text and not the toolbar's", async 
   // Select the print-to-file printer and print.
   await pressUntilClosed(await waitForWindow("Print"), [["Down"], ["Return"]]);
 
-  const printed = path.join(dir, "output.pdf");
+  const printed = path.join(dir, "belgeler", "baski.pdf");
   const text = await pdfText(printed);
   const artifacts = process.env.TAVROK_ARTIFACTS_DIR;
   if (artifacts) {

@@ -1,0 +1,39 @@
+// The outline: a side panel listing the shown document's headings, from the page title down
+// through section titles, table titles and text headings, nested as in the document. Choosing
+// one scrolls the frame so that the heading is at its top; while reading, the heading of the
+// part in view is highlighted. Hidden until asked for (F9 or "Ana hat" in the context menu);
+// it follows the shown document and goes with it.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace tavrok {
+
+struct Host;
+
+struct OutlinePanel {
+    GtkWidget* side = nullptr;  // the scrolled list beside the view, hidden until asked for
+    GtkWidget* tree = nullptr;  // GtkTreeView over a GtkTreeStore of the headings
+    unsigned shown = 0;         // counts the states shown; an answer about an earlier one is late
+};
+
+// Puts the window's content beside the (hidden) outline; after the view is in the window.
+void add_outline_panel(Host& host, WebKitUserContentManager* manager);
+
+// Reads the outline of the state just shown: the shown document's headings, or none, which
+// also hides the panel.
+void refresh_outline(Host& host);
+
+// Shows the panel with the keyboard in its list, or hides it and gives the keyboard back to
+// the view. Only while a document is shown.
+void toggle_outline(Host& host);
+
+bool outline_shown(const Host& host);
+
+// The outline's entries as "depth:text", in document order, for the test build's report.
+std::string outline_entries(const Host& host);
+
+}  // namespace tavrok

@@ -1,0 +1,266 @@
+// Printing to PDF in the real window: what the print dialog proposes, and what the PDF holds.
+// The test build proposes the print-to-file printer and a given file ("--automation-print") and
+// reports the print's progress ("--automation-report"); the test confirms the real dialog with
+// the keyboard and reads the PDF back with pdftotext, pdfinfo and pdftoppm.
+import assert from "node:assert/strict";
+import { execFile, spawn } from "node:child_process";
+import { copyFile, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { after, before, test } from "node:test";
+import { manifestDocument, pressUntilClosed, waitForWindow, writeDocuments } from "./viewer_support.mjs";
+
+const run = promisify(execFile);
+const PROGRAM = process.env.TAVROK_AUTOMATION_PROGRAM;
+
+const WIDE_COLUMNS = 200;
+const LONG_ROWS = 5000;
+const CALLOUTS = 40;
+
+// Each heading carries words around its number and the last row one word, so that they can be
+// found in a PDF's text even where tiny type gets spaces between its letters.
+const wideHeading = (n) => `Sütun ${n} adı`;
+const WIDE = manifestDocument({
+  title: "Geniş tablo",
+  blocks: [
+    { type: "markdown", md: "Tablonun önünde bir paragraf." },
+    {
+      type: "table",
+      title: "İki yüz sütun",
+      columns: Array.from({ length: WIDE_COLUMNS }, (_, c) => wideHeading(c + 1)),
+      rows: Array.from({ length: 40 }, (_, r) =>
+        Array.from({ length: WIDE_COLUMNS }, (_, c) => (r === 39 && c === 0 ? "SonSatır" : `${r + 1}x${c + 1}`)),
+      ),
+    },
+  ],
+});
+
+const LONG = manifestDocument({
+  title: "Uzun rapor",
+  blocks: [
+    {
+      type: "table",
+      title: "Beş bin satır",
+      columns: ["Sıra", "Bölge", "Ürün", "Adet", "Tutar"],
+      rows: Array.from({ length: LONG_ROWS }, (_, r) =>
+        r === LONG_ROWS - 1
+          ? ["Son satır burada", "Ege", "Kalem", "3", "9,99"]
+          : [`${r + 1}`, `Bölge ${r % 7}`, `Ürün ${r % 13}`, `${(r * 7) % 97}`, `${r},50`],
+      ),
+    },
+  ],
+});
+
+// Callouts of several lines between paragraphs of varying length, so that some of them would
+// fall across a page's end; each starts and ends with a word of its own.
+const BLOCKS = manifestDocument({
+  title: "Bloklar",
+  blocks: Array.from({ length: CALLOUTS }, (_, i) => [
+    { type: "markdown", md: "Ara paragraf metni. ".repeat(5 + ((i * 7) % 23)) },
+    {
+      type: "callout",
+      tone: "info",
+      text: `Başla${i}kutu ${"Uyarı notunun uzun gövdesi sürüp gider. ".repeat(12)} Bitir${i}kutu`,
+    },
+  ]).flat(),
+});
+
+let dir;
+let docs;
+let reports = 0;
+
+before(async () => {
+  assert.ok(PROGRAM, "TAVROK_AUTOMATION_PROGRAM names the test build");
+  dir = await mkdtemp(path.join(tmpdir(), "tavrok-printing-"));
+  docs = await writeDocuments(dir, [
+    ["genis.mvd", WIDE],
+    ["uzun.mvd", LONG],
+    ["bloklar.mvd", BLOCKS],
+  ]);
+  // Only the print-to-file printer, so that the dialog is the same on every machine.
+  const config = path.join(dir, "config", "gtk-3.0");
+  await mkdir(config, { recursive: true });
+  await writeFile(path.join(config, "settings.ini"), "[Settings]\ngtk-print-backends=file\n");
+});
+after(async () => {
+  await rm(dir, { recursive: true, force: true });
+});
+
+async function xdotool(...args) {
+  return (await run("xdotool", args)).stdout.trim();
+}
+
+async function reportLines(report) {
+  return (await readFile(report, "utf8")).split("\n").filter(Boolean);
+}
+
+async function until(what, condition) {
+  // Long: hundreds of pages are laid out and written on a machine that may be busy.
+  const deadline = Date.now() + 400000;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    assert.ok(Date.now() < deadline, what);
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+}
+
+// A box of the 960 by 720 window inside the frame, below the toolbar.
+const FRAME_BOX = { x: 40, y: 120, width: 600, height: 300 };
+
+// The darkest, lightest and mean grey, 0 (black) to 1 (white), of a box in the window.
+async function windowGrey(window, { x, y, width, height }) {
+  const { stdout } = await run("sh", [
+    "-c",
+    `import -silent -window ${window} -crop ${width}x${height}+${x}+${y} +repage -colorspace Gray -format '%[fx:minima] %[fx:maxima] %[fx:mean]' info:`,
+  ]);
+  const [darkest, lightest, mean] = stdout.trim().split(" ").map(Number);
+  return { darkest, lightest, mean };
+}
+
+// Opens `doc` in the test build, prints it through the print dialog to `pdf` and gives the
+// report's "print" line. `beforePrint` sees the window once the document is shown.
+async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
+  reports += 1;
+  const report = path.join(dir, `report-${reports}.txt`);
+  await writeFile(report, "");
+  const program = spawn(PROGRAM, [`--automation-print=${pdf}`, `--automation-report=${report}`, doc], {
+    cwd: dir,
+    // The print dialog is found by its English title.
+    env: { ...process.env, XDG_CONFIG_HOME: path.join(dir, "config"), LANGUAGE: "en", ...env },
+    stdio: "ignore",
+  });
+  try {
+    // A loaded machine can take long to show the window.
+    const window = await until("no window", () => waitForWindow("Tavrok").catch(() => null));
+    // The document is in the frame once the frame shows its type, light on dark or dark on light.
+    await until("the document never showed", async () => {
+      const { darkest, lightest } = await windowGrey(window, FRAME_BOX);
+      return lightest - darkest > 0.4;
+    });
+    const started = async () => (await reportLines(report)).some((line) => line.startsWith("print "));
+    await until("the print never started", async () => {
+      await xdotool("windowfocus", "--sync", window).catch(() => {});
+      await xdotool("key", "ctrl+p");
+      // A key pressed while the window is still being mapped can be lost.
+      for (let wait = 0; wait < 40; wait += 1) {
+        if (await started()) return true;
+        await new Promise((resolve) => setTimeout(resolve, 250));
+      }
+      return false;
+    });
+    if (beforePrint) await beforePrint(window);
+    await pressUntilClosed(await waitForWindow("Print"), [["Return"]]);
+    await until("the print never ended", async () =>
+      (await reportLines(report)).some((line) => line === "print finished" || line === "print failed"),
+    );
+    const lines = await reportLines(report);
+    assert.ok(lines.includes("print finished"), JSON.stringify(lines));
+    const artifacts = process.env.TAVROK_ARTIFACTS_DIR;
+    if (artifacts) {
+      await mkdir(artifacts, { recursive: true });
+      await copyFile(pdf, path.join(artifacts, path.basename(pdf)));
+    }
+    return lines.find((line) => line.startsWith("print "));
+  } finally {
+    program.kill("SIGKILL");
+  }
+}
+
+async function pdfPages(pdf) {
+  const { stdout } = await run("pdfinfo", [pdf]);
+  return Number(/^Pages:\s+(\d+)/m.exec(stdout)[1]);
+}
+
+// The PDF's text, or one page's, with every space and line break taken out.
+async function pdfLetters(pdf, page) {
+  const range = page ? ["-f", `${page}`, "-l", `${page}`] : [];
+  const { stdout } = await run("pdftotext", ["-enc", "UTF-8", ...range, pdf, "-"], { maxBuffer: 1 << 28 });
+  return stdout.replace(/\s+/g, "");
+}
+
+// A page rendered in grey at a low resolution: its width, height and pixels (0 black to 255).
+async function pageGreys(pdf, page) {
+  const { stdout } = await run("pdftoppm", ["-gray", "-r", "30", "-f", `${page}`, "-l", `${page}`, pdf], {
+    encoding: "buffer",
+    maxBuffer: 1 << 26,
+  });
+  const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(stdout.subarray(0, 64).toString("latin1"));
+  const width = Number(header[1]);
+  const height = Number(header[2]);
+  return { width, height, pixels: stdout.subarray(header[0].length) };
+}
+
+// The share of a page's pixels that are white, and whether its edges are white all round.
+async function whiteness(pdf, page) {
+  const { width, height, pixels } = await pageGreys(pdf, page);
+  let white = 0;
+  for (const value of pixels) if (value >= 250) white += 1;
+  const edges = [];
+  for (let x = 0; x < width; x += 1) edges.push(pixels[x], pixels[(height - 1) * width + x]);
+  for (let y = 0; y < height; y += 1) edges.push(pixels[y * width], pixels[y * width + width - 1]);
+  return { share: white / pixels.length, edgesWhite: edges.every((value) => value >= 250), darkest: Math.min(...pixels) };
+}
+
+test("a 200-column table prints every column heading and its last row on the page", async () => {
+  const pdf = path.join(dir, "genis-baski.pdf");
+  const line = await printDocument(docs["genis.mvd"], pdf);
+  // What the dialog proposed before the test build pointed it elsewhere: the document's name
+  // with ".pdf" in its folder.
+  assert.equal(line, `print ${new URL(`file://${path.join(dir, "genis.pdf")}`).href}`);
+  const letters = await pdfLetters(pdf);
+  const found = new Set([...letters.matchAll(/Sütun(\d+)adı/g)].map((match) => Number(match[1])));
+  const missing = Array.from({ length: WIDE_COLUMNS }, (_, c) => c + 1).filter((n) => !found.has(n));
+  assert.deepEqual(missing, []);
+  assert.ok(letters.includes("SonSatır"), "the last row");
+  // Forty rows of a table set to fit the width take no more than a page or two.
+  const pages = await pdfPages(pdf);
+  assert.ok(pages >= 1 && pages <= 2, `${pages} pages`);
+  const page = await whiteness(pdf, 1);
+  assert.ok(page.edgesWhite, "white to the page's edges");
+});
+
+test("a 5,000-row report prints to its last row, on white pages", async (t) => {
+  const pdf = path.join(dir, "uzun.pdf");
+  await printDocument(docs["uzun.mvd"], pdf);
+  const pages = await pdfPages(pdf);
+  // A row takes at least a line of 8pt type and at most a few: between 20 and 100 rows a page.
+  assert.ok(pages >= LONG_ROWS / 100 && pages <= LONG_ROWS / 20, `${pages} pages`);
+  const letters = await pdfLetters(pdf);
+  assert.ok(letters.includes("Sonsatırburada"), "the last row");
+  assert.ok(letters.includes("SıraBölgeÜrünAdetTutar"), "the header row");
+  const repeated = [...letters.matchAll(/SıraBölgeÜrünAdetTutar/g)].length;
+  // The engine does not repeat a table's header row on later pages: say how often it printed.
+  t.diagnostic(`${pages} pages; the header row printed ${repeated} time(s)`);
+  for (const page of [1, Math.ceil(pages / 2), pages]) {
+    const { share, edgesWhite } = await whiteness(pdf, page);
+    assert.ok(edgesWhite, `page ${page} is white to its edges`);
+    assert.ok(share > 0.6, `page ${page} is mostly white: ${share}`);
+  }
+});
+
+test("in the dark appearance the print is dark on white, and callouts stay whole", async () => {
+  const pdf = path.join(dir, "bloklar.pdf");
+  await printDocument(docs["bloklar.mvd"], pdf, {
+    env: { GTK_THEME: "Adwaita:dark" },
+    // The document is dark on the screen.
+    beforePrint: async (window) => {
+      const { mean } = await windowGrey(window, FRAME_BOX);
+      assert.ok(mean < 0.3, `the shown document is dark: ${mean}`);
+    },
+  });
+  const pages = await pdfPages(pdf);
+  assert.ok(pages >= 3, `${pages} pages`);
+  const split = [];
+  for (let page = 1; page <= pages; page += 1) {
+    const { share, edgesWhite, darkest } = await whiteness(pdf, page);
+    assert.ok(edgesWhite && share > 0.6, `page ${page} is light: ${share}`);
+    assert.ok(darkest < 100, `page ${page} has dark type`);
+    const letters = await pdfLetters(pdf, page);
+    for (let i = 0; i < CALLOUTS; i += 1) {
+      if (letters.includes(`Başla${i}kutu`) !== letters.includes(`Bitir${i}kutu`)) split.push(i);
+    }
+  }
+  assert.deepEqual(split, [], "callouts split across pages");
+});
