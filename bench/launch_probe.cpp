@@ -7,7 +7,8 @@
 // the first page has loaded, asks the page (after its next painted frame) whether the shell is
 // drawn, then waits for a document frame to load and paint. Each milestone goes to standard
 // error as "launch-milestone NAME MILLISECONDS", counted from TAVROK_PROBE_START (nanoseconds of
-// the real-time clock, taken by the launcher just before it started the program). The loop ends
+// the real-time clock, taken by the launcher just before it started the program), followed by
+// "launch-pss NAME KILOBYTES", the program's proportional set size then. The loop ends
 // after the milestone named by TAVROK_PROBE_UNTIL: "idle" or "frame".
 //
 // While it waits for a frame it also reports when the page was handed to the web process
@@ -93,9 +94,24 @@ long long now_ns() {
     return static_cast<long long>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+// The process's proportional set size in kilobytes (its own pages, and its share of the pages it
+// shares), or -1 when the system does not say.
+long proportional_set_kb() {
+    std::FILE* rollup = std::fopen("/proc/self/smaps_rollup", "r");
+    if (rollup == nullptr) return -1;
+    char line[256];
+    long kb = -1;
+    while (kb < 0 && std::fgets(line, sizeof line, rollup) != nullptr) {
+        if (std::sscanf(line, "Pss: %ld kB", &kb) != 1) kb = -1;
+    }
+    std::fclose(rollup);
+    return kb;
+}
+
 void report_at(const Probe& probe, const char* milestone, long long at_ns) {
     std::fprintf(stderr, "launch-milestone %s %.1f\n", milestone,
                  static_cast<double>(at_ns - probe.start_ns) / 1e6);
+    std::fprintf(stderr, "launch-pss %s %ld\n", milestone, proportional_set_kb());
 }
 
 void report(const Probe& probe, const char* milestone) {

@@ -125,6 +125,9 @@ def main():
     parser.add_argument("--launch", required=True, help='lines "PROGRAM MILESTONE MS"')
     parser.add_argument("--check", required=True, help='lines "CORES FILES BYTES SECONDS"')
     parser.add_argument("--load", required=True, help="/proc/loadavg as the run ended")
+    parser.add_argument("--ui-memory", required=True,
+                        help='lines "idle KILOBYTES" and "document KILOBYTES"')
+    parser.add_argument("--ui-memory-document", required=True, help="the document's size in bytes")
     parser.add_argument("--command", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -274,6 +277,32 @@ def main():
         if size == "10MB":
             goals.append(("first screen of the 10 MB document after its handover, tavrok (s)",
                           wait["tavrok"] / 1000, 1.5, "<="))
+    out("")
+
+    memory = defaultdict(list)
+    with open(args.ui_memory, encoding="utf-8") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 2 and fields[0] in ("idle", "document"):
+                memory[fields[0]].append(int(fields[1]) * 1024)
+    document = int(args.ui_memory_document)
+    out("## UI process memory after showing the 10 MB document")
+    out("")
+    out("Proportional set size of `tavrok`'s own process (not its web process), taken by the"
+        " launch probe when the idle shell is drawn and when the document's frame has loaded and"
+        " been painted, medians. Alone: `build/mvd-gen report 10000000 DOC` and"
+        " `xvfb-run -a dbus-run-session -- bench/measure_ui_memory \"$PWD/build\" DOC 3`"
+        " in a build with `-DTAVROK_BENCH=ON`.")
+    out("")
+    out("| document | runs | idle | document shown | above idle | above idle / document |")
+    out("|---|---|---|---|---|---|")
+    if memory["idle"] and memory["document"]:
+        idle = statistics.median(memory["idle"])
+        shown = statistics.median(memory["document"])
+        above = (shown - idle) / document
+        out(f"| {document:,} B | {len(memory['document'])} | {idle / 2**20:,.1f} MiB |"
+            f" {shown / 2**20:,.1f} MiB | {(shown - idle) / 2**20:,.1f} MiB | {above:.2f}× |")
+        goals.append(("UI process memory above idle / document size, 10 MB", above, 3.0, "<="))
     out("")
 
     out("## Goals")

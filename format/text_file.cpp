@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -21,19 +22,22 @@ Unexpected<std::string> system_failure(int error) {
     return unexpected(std::generic_category().message(error));
 }
 
-// Reads until end of file through a small piece buffer appended to the content: sizing the
-// content first would have it zero-filled and then overwritten, one more pass over as many
-// megabytes. The content is reserved at the size the file reports, on huge pages where it is
-// large, so that a file of that size is copied once into memory faulted in few steps; a file
-// whose size is unknown or changing simply grows the content as it is read.
-Expected<std::string, std::string> read_all(int fd, std::size_t expected) try {
+// Reads through a small piece buffer appended to the content: sizing the content first would
+// have it zero-filled and then overwritten, one more pass over as many megabytes. The content is
+// reserved at the size the file reports, on huge pages where it is large, so that a file of that
+// size is copied once into memory faulted in few steps. With a `limit`, reading stops there, so
+// that a file that grows while it is read is taken as it was; without one (0) it runs to the end.
+Expected<std::string, std::string> read_all(int fd, std::size_t expected, std::size_t limit) try {
     constexpr std::size_t PIECE_SIZE = 256 * 1024;
     std::string content;
     content.reserve(expected + 1);
     prefer_huge_pages(content);
     const auto piece = std::make_unique_for_overwrite<char[]>(PIECE_SIZE);
     for (;;) {
-        const ssize_t n = ::read(fd, piece.get(), PIECE_SIZE);
+        const std::size_t wanted =
+            limit > 0 ? std::min(PIECE_SIZE, limit - content.size()) : PIECE_SIZE;
+        if (wanted == 0) break;
+        const ssize_t n = ::read(fd, piece.get(), wanted);
         if (n < 0) {
             if (errno == EINTR) continue;
             return system_failure(errno);
@@ -51,24 +55,35 @@ Expected<std::string, std::string> read_all(int fd, std::size_t expected) try {
 }  // namespace
 
 Expected<std::string, std::string> read_to_end(int fd) {
-    return read_all(fd, 0);
+    return read_all(fd, 0, 0);
 }
 
-Expected<std::string, std::string> read_whole_file(const std::string& path) {
-    UniqueFd fd;
+Expected<OpenedFile, std::string> open_text_file(const std::string& path) {
+    OpenedFile file;
     do {
         // Non-blocking, so that opening a pipe without a writer fails below instead of waiting.
-        fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    } while (!fd && errno == EINTR);
-    if (!fd) return system_failure(errno);
+        file.fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    } while (!file.fd && errno == EINTR);
+    if (!file.fd) return system_failure(errno);
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return system_failure(errno);
+    if (::fstat(file.fd.get(), &info) != 0) return system_failure(errno);
     if (!S_ISREG(info.st_mode)) {
         // A directory has no content to read; a device or a pipe may never end.
         if (S_ISDIR(info.st_mode)) return system_failure(EISDIR);
         return unexpected(std::string(NOT_REGULAR_FILE_REASON));
     }
-    return read_all(fd.get(), info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+    file.size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    return file;
+}
+
+Expected<std::string, std::string> read_opened_file(OpenedFile& file) {
+    return read_all(file.fd.get(), file.size, file.size);
+}
+
+Expected<std::string, std::string> read_whole_file(const std::string& path) {
+    auto file = open_text_file(path);
+    if (!file) return unexpected(std::move(file).error());
+    return read_opened_file(*file);
 }
 
 Expected<std::string, std::string> read_utf8_file(const std::string& path) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "format/json_value.h"
+
 namespace tavrok {
 
 namespace {
@@ -19,8 +21,9 @@ struct ToViewState {
         return unexpected(std::move(failure));
     }
     Expected<ViewState, RenderFailure> operator()(RenderedDocument& rendered) const {
-        return ViewState{ReadyState{std::move(rendered.manifest), std::move(rendered.html),
-                                    std::move(label), std::string()}};
+        const auto title = member_of(rendered.manifest.root(), "title");
+        return ViewState{ReadyState{title ? to_text(*title) : std::string(),
+                                    std::move(rendered.html), std::move(label), std::string()}};
     }
 };
 

@@ -9,11 +9,6 @@ namespace tavrok {
 
 namespace {
 
-std::string manifest_title(const JsonDocument& manifest) {
-    const auto title = member_of(manifest.root(), "title");
-    return title ? to_text(*title) : std::string();
-}
-
 void append_state(std::string& out, const ViewState& state) {
     std::visit(
         [&out](const auto& s) {
@@ -26,7 +21,7 @@ void append_state(std::string& out, const ViewState& state) {
                 out += R"(,"label":)";
                 append_json_string(out, s.label);
                 out += R"(,"title":)";
-                append_json_string(out, manifest_title(s.manifest));
+                append_json_string(out, s.title);
                 out += '}';
             } else {
                 out += R"({"status":"error","message":)";

@@ -4,17 +4,17 @@
 #include <string>
 #include <variant>
 
-#include "format/json_value.h"
-
 namespace tavrok {
 
 struct IdleState {};
 
+// Of the accepted manifest only its title is kept: the page holds the rest, and a big
+// document's manifest would weigh as much as its page.
 struct ReadyState {
-    JsonDocument manifest;  // the accepted manifest
-    std::string html;       // the page rendered from it, as a text (WTF-8)
-    std::string label;      // the file label of the opened path
-    std::string path;       // the path it was opened from, so that it can be read again
+    std::string title;  // the manifest's title as it holds it (WTF-8), or the empty text
+    std::string html;   // the page rendered from the manifest, as a text (WTF-8)
+    std::string label;  // the file label of the opened path
+    std::string path;   // the path it was opened from, so that it can be read again
 };
 
 struct ErrorState {

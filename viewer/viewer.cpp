@@ -1,10 +1,12 @@
 #include "viewer/viewer.h"
 
+#include <atomic>
 #include <utility>
 #include <variant>
 
 #include "format/json_value.h"
 #include "format/json_write.h"
+#include "format/text_file.h"
 #include "format/utf8.h"
 #include "viewer/file_label.h"
 #include "viewer/load_document.h"
@@ -13,11 +15,22 @@
 
 namespace tavrok {
 
+// One open's reading and processing, shared between the viewer's thread and the worker.
+struct OpenJob {
+    std::string path;
+    std::atomic<bool> superseded = false;  // a newer open has started: stop at the next step
+    // Set by the worker, read on the viewer's thread once it is done.
+    ViewState state;
+    std::string state_json;
+};
+
 struct Viewer {
     ViewerPorts ports;
     ViewState state;
-    bool started = false;  // the start-up open has run for this load of the shell page
-    bool redraw = false;   // the shell page was loaded again and must be given the state
+    bool started = false;           // the start-up open has run for this load of the shell page
+    bool redraw = false;            // the shell page was loaded again and must be given the state
+    std::string path;               // the path that the last open read, which a reload reads again
+    std::shared_ptr<OpenJob> open;  // the open under way, if any
 };
 
 namespace {
@@ -26,9 +39,14 @@ namespace {
 constexpr const char* DIALOG_REQUEST =
     R"({"multiple":false,"filters":[{"name":"Movra Document","extensions":["mvd"]}]})";
 
-void set_state(Viewer& viewer, ViewState state) {
+void set_state(Viewer& viewer, ViewState state, std::string json) {
     viewer.state = std::move(state);
-    viewer.ports.show(state_json(viewer.state));
+    viewer.ports.show(std::move(json));
+}
+
+void set_state(Viewer& viewer, ViewState state) {
+    std::string json = state_json(state);
+    set_state(viewer, std::move(state), std::move(json));
 }
 
 // The value a call completed with. The host writes its results as UTF-8 JSON; anything else
@@ -60,26 +78,55 @@ void call(const std::shared_ptr<Viewer>& viewer, const char* name, std::string a
                        });
 }
 
-void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path) {
-    std::string args = R"({"path":)";
-    append_json_string(args, path);
-    args += '}';
-    to_utf8_in_place(args);
-    call(viewer, "read_text_file", std::move(args),
-         [path = std::move(path)](const std::shared_ptr<Viewer>& self, CallOutcome outcome) {
-             auto text = text_result(std::move(outcome));
-             if (!text) {
-                 set_state(*self, ErrorState{std::string(OPEN_FAILED_MESSAGE)});
-                 return;
-             }
-             auto loaded = load_document(std::move(*text), file_label(path));
-             if (loaded) {
-                 if (auto* ready = std::get_if<ReadyState>(&*loaded)) ready->path = path;
-                 set_state(*self, std::move(*loaded));
-             } else {
-                 set_state(*self, ErrorState{std::move(loaded).error().description});
-             }
-         });
+// The worker's part of an open. Between its steps it looks whether a newer open has superseded
+// it, and then stops: F5 held down costs one reading, not one per key stroke.
+void read_and_process(OpenJob& job) {
+    if (job.superseded) return;
+    auto text = read_utf8_file(job.path);
+    if (!text) {
+        job.state = ErrorState{std::string(OPEN_FAILED_MESSAGE)};
+    } else {
+        if (job.superseded) return;
+        auto loaded = load_document(std::move(*text), file_label(job.path));
+        if (loaded) {
+            if (auto* ready = std::get_if<ReadyState>(&*loaded)) ready->path = job.path;
+            job.state = std::move(*loaded);
+        } else {
+            job.state = ErrorState{std::move(loaded).error().description};
+        }
+    }
+    if (job.superseded) return;
+    // The page's text for the shell is made here too, so that the viewer's thread only sends it.
+    job.state_json = state_json(job.state);
+}
+
+// Tells the open under way, if any, that a newer one takes its place.
+void supersede_open(Viewer& viewer) {
+    if (viewer.open) viewer.open->superseded = true;
+    viewer.open.reset();
+}
+
+void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path,
+                   std::function<void()> shown = {}) {
+    supersede_open(*viewer);
+    auto job = std::make_shared<OpenJob>();
+    job->path = path;
+    viewer->open = job;
+    viewer->path = std::move(path);
+    viewer->ports.busy(true);
+    viewer->ports.run_in_background(
+        [job] { read_and_process(*job); },
+        // Held weakly, as call completions are: a dropped viewer shows nothing.
+        [weak = std::weak_ptr<Viewer>(viewer), job, shown = std::move(shown)] {
+            const auto self = weak.lock();
+            if (!self || job->superseded) return;
+            self->open.reset();
+            set_state(*self, std::move(job->state), std::move(job->state_json));
+            // Only a shown document is followed; in the error state F5 opens the path again.
+            self->ports.watch(shows_document(*self) ? job->path : std::string());
+            self->ports.busy(false);
+            if (shown) shown();
+        });
 }
 
 void start_up_open(const std::shared_ptr<Viewer>& viewer) {
@@ -110,7 +157,13 @@ void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::str
     call(viewer, "dialog.open", DIALOG_REQUEST,
          [](const std::shared_ptr<Viewer>& self, CallOutcome outcome) {
              if (!outcome.ok) {
+                 // This open is the last one: it ends any still reading, and leaves no file to
+                 // read again or to watch.
+                 supersede_open(*self);
+                 self->path.clear();
                  set_state(*self, ErrorState{std::string(OPEN_FAILED_MESSAGE)});
+                 self->ports.watch(std::string());
+                 self->ports.busy(false);
                  return;
              }
              // Cancelling gives null; that, the empty text or anything but one text leaves the
@@ -121,10 +174,8 @@ void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::str
          });
 }
 
-void reload_document(const std::shared_ptr<Viewer>& viewer) {
-    if (const auto* ready = std::get_if<ReadyState>(&viewer->state)) {
-        read_and_load(viewer, ready->path);
-    }
+void reload_document(const std::shared_ptr<Viewer>& viewer, std::function<void()> shown) {
+    if (!viewer->path.empty()) read_and_load(viewer, viewer->path, std::move(shown));
 }
 
 void print_document(const Viewer& viewer) {

@@ -1,8 +1,9 @@
 // The viewer: the one ViewState of the shell page and the operations that change it.
 //
 // It runs on the thread that drives the web view. Everything it needs from the host comes
-// through ViewerPorts; every call through `call` completes later, from the event loop, never
-// inside the call itself.
+// through ViewerPorts; every call through `call` and every job given to `run_in_background`
+// completes later, from the event loop, never inside the call itself. Reading a file and turning
+// it into a page run in the background, so that a big file never holds that thread.
 #pragma once
 
 #include <functional>
@@ -32,6 +33,15 @@ struct ViewerPorts {
     std::function<void(std::string state_json)> show;
     // Asks the web view to print the document of the frame.
     std::function<void()> print_frame;
+    // Runs `work` on another thread, then `done` on the viewer's thread from its event loop.
+    // When the program ends first, either may never run.
+    std::function<void(std::function<void()> work, std::function<void()> done)> run_in_background;
+    // An open began reading a file (true), or the opens under way have ended (false): the last one
+    // has set the state, which `show` has been given just before.
+    std::function<void(bool opening)> busy;
+    // The file of the shown document, to be watched for changes from now on in place of any
+    // watched before; the empty text when no document is shown.
+    std::function<void(std::string path)> watch;
 };
 
 struct Viewer;
@@ -41,13 +51,16 @@ std::shared_ptr<Viewer> make_viewer(ViewerPorts ports);
 
 // Opens a document: the one at `path`, or, without a path or with the empty text, the one the
 // user picks in the open dialog. Completes later, after it has set the state or left it: a
-// cancelled dialog changes nothing, and every failure becomes the error state. Opens are not
-// serialised: the one that completes last decides what is shown.
+// cancelled dialog changes nothing, and every failure becomes the error state. The last open
+// wins: an open that starts reading supersedes every open still reading or processing, which then
+// stops at its next step and never shows.
 void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::string> path);
 
-// Opens the shown document's path again, reading the file anew so that its changes show.
-// Without a document shown it does nothing; the shell page itself is never loaded again.
-void reload_document(const std::shared_ptr<Viewer>& viewer);
+// Opens again the path of the last open that read a file, the shown document's or the one whose
+// open failed, reading the file anew so that its changes show; `shown` runs right after the
+// state it leads to is set, unless a newer open superseded it. Without such a path it does
+// nothing; the shell page itself is never loaded again.
+void reload_document(const std::shared_ptr<Viewer>& viewer, std::function<void()> shown = {});
 
 // Prints the document shown in the frame. Only a viewer that shows a document prints.
 void print_document(const Viewer& viewer);

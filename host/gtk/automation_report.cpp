@@ -61,6 +61,11 @@ void on_count(GObject*, GParamSpec*, gpointer data) {
                            gtk_label_get_text(GTK_LABEL(report.host.find_bar.count)));
 }
 
+void on_busy(GObject*, GParamSpec*, gpointer data) {
+    const Report& report = *static_cast<const Report*>(data);
+    write_line(report, busy_indicator_shown(report.host) ? "busy shown" : "busy hidden");
+}
+
 void on_zoom(GObject*, GParamSpec*, gpointer data) {
     const Report& report = *static_cast<const Report*>(data);
     char level[32];
@@ -220,6 +225,7 @@ void install_automation_report(Host& host) {
                      report);
     g_signal_connect(host.find_bar.count, "notify::label", G_CALLBACK(on_count), report);
     g_signal_connect(host.view, "notify::zoom-level", G_CALLBACK(on_zoom), report);
+    g_signal_connect(host.busy.box, "notify::visible", G_CALLBACK(on_busy), report);
     g_signal_connect(host.view, "context-menu", G_CALLBACK(on_context_menu), report);
     g_signal_connect(host.view, "print", G_CALLBACK(on_print), report);
     g_signal_connect(host.outline.tree, "notify::model", G_CALLBACK(on_outline_model), report);

@@ -8,7 +8,7 @@
 // URI as a print starts, then "print finished" or "print failed"; "outline shown" or
 // "outline hidden", "outline " and the outline's entries as "depth:text" joined by " | " when it is
 // read anew, and "outline-current " and the tree path ("0:1:0") of the highlighted entry when it
-// moves.
+// moves; "busy shown" or "busy hidden" for the busy indication over the web view.
 //
 // With "--automation-settings=PATH", PATH holds every yes-or-no setting of the running view, one
 // "NAME true" or "NAME false" line each, written anew whenever the shell page has loaded.

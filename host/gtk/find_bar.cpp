@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "host/core/find_text.h"
+#include "host/gtk/busy_indicator.h"
 #include "host/gtk/frame_find.h"
 #include "host/gtk/host.h"
 
@@ -149,7 +150,7 @@ void add_view_with_find_bar(Host& host) {
 
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(column), find.bar, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(host.view), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(column), view_with_busy_indicator(host), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(host.window), column);
 
     g_signal_connect(find.entry, "search-changed", G_CALLBACK(on_search_changed), &host);

@@ -1,5 +1,7 @@
 #include "host/gtk/host.h"
 
+#include <malloc.h>
+
 #include <string>
 
 #include "format/owned.h"
@@ -75,12 +77,21 @@ ViewerPorts viewer_ports(Host& host) {
                 refresh_outline(host);
                 focus_shown_state(host);
                 announce_shown_state(host);
+                // The page now lives in the web process; what the open needed on its way here
+                // (the file's text, the parse, the page's copies) goes back to the system.
+                malloc_trim(0);
                 if (!host.viewer) return;
                 if (const ReadyState* shown = shown_document(*host.viewer)) {
                     remember_recent_document(shown->path);
                 }
             },
         .print_frame = [&host] { print_frame(host); },
+        .run_in_background =
+            [&host](std::function<void()> work, std::function<void()> done) {
+                run_in_background(host.workers.get(), std::move(work), std::move(done));
+            },
+        .busy = [&host](bool opening) { set_opening(host, opening); },
+        .watch = [&host](std::string path) { watch_file(host, path); },
     };
 }
 
@@ -92,6 +103,9 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     const char* uri = webkit_web_view_get_uri(view);
     if (take_engine_reload(host) && host.viewer) return;
     host.viewer.reset();
+    // What the old page's viewer had under way or watched ends with it.
+    set_opening(host, false);
+    watch_file(host, std::string());
     if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
     refresh_outline(host);
 }
@@ -173,7 +187,13 @@ int run_host(int argc, char** argv) {
               .scroll_zoom = 0,
               .outline = {},
               .engine = {},
-              .exit_status = 0};
+              .exit_status = 0,
+              .workers = start_workers(),
+              .busy = {},
+              .file_watch = {}};
+    // Big blocks (a document's text, its page) come from and go back to the system directly,
+    // rather than staying in the heap once freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // GTK's own options are not read: the command line carries only document paths.
     g_set_prgname(std::string(host.config.product.package_name).c_str());
     g_set_application_name(std::string(host.config.product.product_name).c_str());

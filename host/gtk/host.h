@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "host/core/app_config.h"
+#include "host/gtk/background.h"
+#include "host/gtk/busy_indicator.h"
 #include "host/gtk/engine_life.h"
+#include "host/gtk/file_watch.h"
 #include "host/gtk/find_bar.h"
 #include "host/gtk/outline_panel.h"
 #include "viewer/viewer.h"
@@ -31,6 +34,9 @@ struct Host {
     OutlinePanel outline;
     EngineLife engine;
     int exit_status = 0;
+    Workers workers;  // reads and processes documents away from the main loop
+    BusyIndicator busy;
+    FileWatch file_watch;
 };
 
 using CallDone = std::function<void(CallOutcome)>;

@@ -2,6 +2,7 @@
 
 #include "host/gtk/find_bar.h"
 #include "host/gtk/host.h"
+#include "host/gtk/reading_place.h"
 #include "host/core/zoom_level.h"
 
 namespace tavrok {
@@ -67,7 +68,7 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
                 if (host.viewer) print_document(*host.viewer);
                 return TRUE;
             case GDK_KEY_r:
-                if (host.viewer) reload_document(host.viewer);
+                reload_keeping_place(host);
                 return TRUE;
             case GDK_KEY_w:
             case GDK_KEY_q:
@@ -93,7 +94,7 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
         return TRUE;
     }
     if (key == GDK_KEY_F5) {
-        if (host.viewer) reload_document(host.viewer);
+        reload_keeping_place(host);
         return TRUE;
     }
     if (key == GDK_KEY_Escape && find_bar_open(host)) {

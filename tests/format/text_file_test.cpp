@@ -113,6 +113,21 @@ TEST_F(ReadUtf8File, ReadsARelativePathFromTheWorkingDirectory) {
     EXPECT_FALSE(missing);
 }
 
+// What is appended after the file was opened is not read: the content is the file as it was,
+// and a file that keeps growing is never followed to its end.
+TEST_F(ReadUtf8File, ReadsTheFileAsItWasWhenOpened) {
+    const std::string original = "<html>" + std::string(100000, 'a') + "</html>\n";
+    const std::string path = write("growing.mvd", original);
+    auto opened = open_text_file(path);
+    ASSERT_TRUE(opened) << opened.error();
+    // Bytes that are no UTF-8, so that reading any of them would fail the whole read.
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(300000, '\xff');
+    ASSERT_EQ(fs::file_size(path), original.size() + 300000);
+    const auto read = read_opened_file(*opened);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, original);
+}
+
 TEST_F(ReadUtf8File, ReadsFilesWhoseSizeIsNotKnownInAdvance) {
     const auto read = read_utf8_file("/proc/self/status");
     ASSERT_TRUE(read) << read.error();

@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "format/json_value.h"
-#include "format/json_write.h"
-#include "format/text_file.h"
-
 namespace tavrok {
 namespace {
 
@@ -58,7 +54,7 @@ TEST(DroppedDocumentPath, ANulInsideTheListCarriesNothing) {
     EXPECT_EQ(dropped_document_path("file:///tmp/a.mvd\0file:///tmp/b.mvd"sv), std::nullopt);
 }
 
-// The viewer behind the window, with a host that answers its reads from disk at once.
+// The viewer behind the window, with a host that runs its background jobs at once.
 class OpenDropped : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -67,25 +63,19 @@ class OpenDropped : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         viewer_ = make_viewer(ViewerPorts{
-            [this](std::string name, std::string args, std::function<void(CallOutcome)> done) {
+            [this](std::string name, std::string, std::function<void(CallOutcome)> done) {
                 calls_.push_back(name);
-                const auto parsed = parse_json(args);
-                const auto path = parsed ? member_of(parsed->root(), "path") : std::nullopt;
-                if (!path || !is_text(*path)) {
-                    done({false, R"("no path")"});
-                    return;
-                }
-                auto text = read_utf8_file(std::string(text_of(*path)));
-                if (!text) {
-                    done({false, R"("unreadable")"});
-                    return;
-                }
-                std::string json;
-                append_json_string(json, *text);
-                done({true, json});
+                done({false, R"("not expected")"});
             },
             [this](std::string state) { shown_.push_back(std::move(state)); },
             [] {},
+            [this](std::function<void()> work, std::function<void()> done) {
+                calls_.push_back("background job");
+                work();
+                done();
+            },
+            [](bool) {},
+            [](std::string) {},
         });
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -108,7 +98,7 @@ class OpenDropped : public ::testing::Test {
 TEST_F(OpenDropped, ADroppedDocumentIsOpenedAndShown) {
     const auto path = write_document("bırak ılan.mvd", "Bırakılan");
     open_dropped(viewer_, "file://" + path + "\r\n");
-    EXPECT_EQ(calls_, std::vector<std::string>{"read_text_file"}) << "no dialog is asked";
+    EXPECT_EQ(calls_, std::vector<std::string>{"background job"}) << "no dialog is asked";
     ASSERT_TRUE(shows_document(*viewer_));
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_NE(shown_.back().find(R"("label":"bırak ılan.mvd","title":"Bırakılan")"),

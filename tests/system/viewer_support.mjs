@@ -215,7 +215,8 @@ export async function windowNames() {
 // has just been mapped may still drop keys.
 export async function pressUntilClosed(id, strokes) {
   for (let attempt = 0; attempt < 10; attempt += 1) {
-    await xdotool("windowfocus", "--sync", id);
+    // A dialog still being mapped refuses the focus; the next attempt tries again.
+    await xdotool("windowfocus", "--sync", id).catch(() => {});
     for (const stroke of strokes) await xdotool(...(stroke.length === 1 ? ["key"] : []), ...stroke);
     if (await waitForWindowGone(id, 3000)) return;
   }

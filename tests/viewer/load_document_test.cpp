@@ -70,13 +70,13 @@ TEST(LoadDocument, PassesARenderFailureOut) {
     EXPECT_EQ(state.error().description, "blocks[0].rows[0]: Tablo satırı dizi olmalı.");
 }
 
-TEST(LoadDocument, IsReadyWithTheManifestItsPageAndTheLabel) {
+TEST(LoadDocument, IsReadyWithTheTitleThePageAndTheLabel) {
     auto state = load_document(document(SOUND), "rapor.mvd");
     ASSERT_TRUE(state.has_value()) << state.error().description;
     const auto* ready = std::get_if<ReadyState>(&*state);
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->label, "rapor.mvd");
-    EXPECT_EQ(text_of(*member_of(ready->manifest.root(), "title")), "Rapor");
+    EXPECT_EQ(ready->title, "Rapor");
     // Without blocks or subtitle the page is the smallest one: 41 lines, the title in 7 and 35.
     const std::string& page = ready->html;
     EXPECT_TRUE(page.starts_with("<!doctype html>\n<html lang=\"tr\">\n")) << page;

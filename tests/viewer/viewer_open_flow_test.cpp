@@ -1,6 +1,6 @@
-// The viewer's open flow, driven through fake ports whose calls wait in a queue until the test
-// completes them, so that the order in which opens finish is the test's to choose. Files are
-// read from disk the way the host reads them.
+// The viewer's open flow, driven through fake ports whose calls and background jobs wait in
+// queues until the test completes them, so that the order in which opens finish is the test's to
+// choose. The jobs read real files from disk.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -58,6 +58,10 @@ class ViewerOpenFlow : public ::testing::Test {
         std::string args;
         std::function<void(CallOutcome)> done;
     };
+    struct Job {
+        std::function<void()> work;
+        std::function<void()> done;
+    };
 
     void SetUp() override {
         dir_ =
@@ -77,6 +81,11 @@ class ViewerOpenFlow : public ::testing::Test {
             },
             [this](std::string state) { shown_.push_back(std::move(state)); },
             [this] { ++prints_; },
+            [this](std::function<void()> work, std::function<void()> done) {
+                jobs_.push_back({std::move(work), std::move(done)});
+            },
+            [this](bool opening) { busy_.push_back(opening); },
+            [this](std::string path) { watched_.push_back(std::move(path)); },
         };
     }
 
@@ -105,25 +114,23 @@ class ViewerOpenFlow : public ::testing::Test {
         return n;
     }
 
-    static std::string path_argument(const PendingCall& call) {
-        const auto args = parse_json(call.args);
-        if (!args) return "<unparsed>";
-        return text_member(args->root(), "path");
+    // Runs a background job to its end: its work, as the worker would, then its completion.
+    static void finish(Job job) {
+        job.work();
+        job.done();
     }
 
-    // Completes a read the way the host does: the file's text, or a failure text.
-    static void answer_read(PendingCall call) {
-        const auto text = read_utf8_file(path_argument(call));
-        if (!text) {
-            call.done({false, R"("the system's own reason")"});
-            return;
+    Job take_job() {
+        if (jobs_.empty()) {
+            ADD_FAILURE() << "no background job";
+            return {[] {}, [] {}};
         }
-        std::string json;
-        append_json_string(json, *text);
-        call.done({true, json});
+        auto job = std::move(jobs_.front());
+        jobs_.pop_front();
+        return job;
     }
 
-    void answer_next_read() { answer_read(take("read_text_file")); }
+    void answer_next_read() { finish(take_job()); }
 
     void answer_dialog(const std::string& chosen_path) {
         std::string json;
@@ -150,7 +157,10 @@ class ViewerOpenFlow : public ::testing::Test {
     fs::path dir_;
     std::shared_ptr<Viewer> viewer_;
     std::deque<PendingCall> pending_;
+    std::deque<Job> jobs_;
     std::vector<std::string> shown_;
+    std::vector<bool> busy_;
+    std::vector<std::string> watched_;
     int prints_ = 0;
 };
 
@@ -172,12 +182,14 @@ TEST_F(ViewerOpenFlow, StartUpOpenShowsTheFirstCommandLineDocument) {
     append_json_string(list, second);
     list += ']';
     paths.done({true, list});
-    ASSERT_EQ(count_pending("read_text_file"), 1u);
-    EXPECT_EQ(path_argument(pending_.front()), first);
+    ASSERT_EQ(jobs_.size(), 1u);
     EXPECT_TRUE(shown_.empty()) << "no loading state while the file is read";
+    EXPECT_EQ(busy_, std::vector<bool>{true}) << "the host is told that an open is under way";
     answer_next_read();
 
-    EXPECT_TRUE(pending_.empty()) << "the other entries are ignored";
+    EXPECT_TRUE(pending_.empty() && jobs_.empty()) << "the other entries are ignored";
+    EXPECT_EQ(busy_, (std::vector<bool>{true, false}));
+    EXPECT_EQ(watched_, std::vector<std::string>{first}) << "the shown file is watched";
     ASSERT_EQ(shown_.size(), 1u);
     const auto shown = last_shown();
     EXPECT_EQ(shown.status, "ready");
@@ -245,10 +257,11 @@ TEST_F(ViewerOpenFlow, OpenWithAPathReadsItWithoutTheDialog) {
     const auto path = write_file("ters\\bölü/a \"tırnak\" ad.mvd", valid_document("A"));
     open_document(viewer_, path);
     EXPECT_EQ(count_pending("dialog.open"), 0u);
-    ASSERT_EQ(count_pending("read_text_file"), 1u);
-    EXPECT_EQ(path_argument(pending_.front()), path);
+    ASSERT_EQ(jobs_.size(), 1u);
     answer_next_read();
+    EXPECT_EQ(last_shown().title, "A");
     EXPECT_EQ(last_shown().label, "a \"tırnak\" ad.mvd");
+    EXPECT_EQ(watched_.back(), path);
 
     open_document(viewer_, std::string());
     EXPECT_EQ(count_pending("dialog.open"), 1u) << "the empty path asks the dialog";
@@ -280,7 +293,7 @@ TEST_P(DialogCancel, LeavesTheStateAsItWas) {
     handle_page_event(viewer_, "viewer.open");
     take("dialog.open").done({true, cancel});
 
-    EXPECT_TRUE(pending_.empty()) << "nothing is read";
+    EXPECT_TRUE(pending_.empty() && jobs_.empty()) << "nothing is read";
     EXPECT_EQ(shown_, shown_before) << "nothing is shown";
     handle_page_event(viewer_, "viewer.print");
     EXPECT_EQ(prints_, before == Before::ready ? 1 : 0) << "the document is still there";
@@ -310,10 +323,18 @@ TEST_F(ViewerOpenFlow, FailedDialogOrReadShowsOneMessage) {
     take("dialog.open").done({false, R"("dialog broke")"});
     EXPECT_EQ(last_shown().message, OPEN_FAILED);
 
-    // A read that succeeds with something other than a text is no text either.
-    open_document(viewer_, "x.mvd");
-    take("read_text_file").done({true, "[\"text\"]"});
+    // A failed dialog is the last open: a document still being read does not show after it,
+    // and a reload has no file to read.
+    open_document(viewer_, write_file("gec.mvd", valid_document("Geç")));
+    handle_page_event(viewer_, "viewer.open");
+    take("dialog.open").done({false, R"("dialog broke")"});
+    const auto shown = shown_.size();
+    answer_next_read();
+    EXPECT_EQ(shown_.size(), shown);
     EXPECT_EQ(last_shown().message, OPEN_FAILED);
+    EXPECT_EQ(watched_.back(), "");
+    reload_document(viewer_);
+    EXPECT_TRUE(jobs_.empty());
 }
 
 TEST_F(ViewerOpenFlow, LoadFailuresShowTheirMessage) {
@@ -337,31 +358,51 @@ TEST_F(ViewerOpenFlow, LoadFailuresShowTheirMessage) {
     }
 }
 
-TEST_F(ViewerOpenFlow, TheOpenThatCompletesLastDecides) {
+// A newer open supersedes the ones still under way, whatever order their jobs end in: they
+// never show, and a job that had not begun reads nothing.
+TEST_F(ViewerOpenFlow, TheLastOpenWins) {
     const auto a = write_file("a.mvd", valid_document("A"));
     const auto b = write_file("b.mvd", valid_document("B"));
     const auto missing = (dir_ / "missing.mvd").string();
     struct Case {
         std::vector<std::string> paths;  // opened in this order
-        std::vector<int> completion;     // reads completed in this order
+        std::vector<int> completion;     // jobs completed in this order
         std::string status, title;
     };
     const std::vector<Case> cases = {
         {{a, b}, {0, 1}, "ready", "B"},
-        {{a, b}, {1, 0}, "ready", "A"},
-        {{a, missing}, {1, 0}, "ready", "A"},
-        {{a, missing}, {0, 1}, "error", "<none>"},
+        {{a, b}, {1, 0}, "ready", "B"},
+        {{a, missing}, {1, 0}, "error", "<none>"},
+        {{missing, a}, {0, 1}, "ready", "A"},
+        {{a, b, a, b}, {3, 1, 0, 2}, "ready", "B"},
     };
     for (const auto& c : cases) {
-        std::vector<PendingCall> reads;
+        std::vector<Job> jobs;
         for (const auto& path : c.paths) {
             open_document(viewer_, path);
-            reads.push_back(take("read_text_file"));
+            jobs.push_back(take_job());
         }
-        for (const int i : c.completion) answer_read(std::move(reads[i]));
+        const auto shown = shown_.size();
+        for (const int i : c.completion) finish(std::move(jobs[i]));
+        EXPECT_EQ(shown_.size(), shown + 1) << "only the last open shows";
         EXPECT_EQ(last_shown().status, c.status);
         EXPECT_EQ(last_shown().title, c.title);
+        EXPECT_EQ(watched_.back(), c.status == "ready" ? c.paths.back() : "");
+        EXPECT_FALSE(busy_.back()) << "the opens are over";
     }
+}
+
+// The file is read in the background job, not when its result is shown: bytes appended in
+// between, which are no UTF-8, would otherwise fail the open.
+TEST_F(ViewerOpenFlow, TheFileIsReadInTheBackgroundJob) {
+    const auto path = write_file("a.mvd", valid_document("A"));
+    open_document(viewer_, path);
+    auto job = take_job();
+    job.work();
+    std::ofstream(path, std::ios::binary | std::ios::app) << "\xff\xfe";
+    job.done();
+    EXPECT_EQ(last_shown().status, "ready");
+    EXPECT_EQ(last_shown().title, "A");
 }
 
 TEST_F(ViewerOpenFlow, OpenReadsTheFileAgainEachTime) {
@@ -421,13 +462,22 @@ TEST_F(ViewerOpenFlow, ReloadReadsTheShownDocumentsPathAgain) {
     ASSERT_TRUE(shows_document(*viewer_));
 
     write_file("a.mvd", valid_document("Sonra"));
-    reload_document(viewer_);
+    int shown_calls = 0;
+    reload_document(viewer_, [&] { ++shown_calls; });
     EXPECT_EQ(count_pending("dialog.open"), 0u) << "a reload never asks the dialog";
-    ASSERT_EQ(count_pending("read_text_file"), 1u);
-    EXPECT_EQ(path_argument(pending_.front()), path);
+    ASSERT_EQ(jobs_.size(), 1u);
+    EXPECT_EQ(shown_calls, 0);
     answer_next_read();
     EXPECT_EQ(last_shown().title, "Sonra");
     EXPECT_EQ(last_shown().label, "a.mvd");
+    EXPECT_EQ(shown_calls, 1) << "told once the reload's state is set";
+
+    // A reload that a newer open supersedes is never said to be shown.
+    reload_document(viewer_, [&] { ++shown_calls; });
+    open_document(viewer_, path);
+    answer_next_read();
+    answer_next_read();
+    EXPECT_EQ(shown_calls, 1);
 
     // The reloaded document keeps its path, and a file that has gone ends in the error state.
     std::filesystem::remove(path);
@@ -438,21 +488,24 @@ TEST_F(ViewerOpenFlow, ReloadReadsTheShownDocumentsPathAgain) {
     EXPECT_FALSE(shows_document(*viewer_));
 }
 
-TEST_F(ViewerOpenFlow, ReloadWithNothingShownDoesNothing) {
+TEST_F(ViewerOpenFlow, ReloadWithNothingOpenedDoesNothing) {
     EXPECT_FALSE(shows_document(*viewer_));
     reload_document(viewer_);
-    EXPECT_TRUE(pending_.empty()) << "idle";
+    EXPECT_TRUE(pending_.empty() && jobs_.empty()) << "idle";
+}
 
-    // After a failed open the path that failed is not read again, even once the file exists.
+// In the error state a reload reads the path that failed, so that a fixed file shows.
+TEST_F(ViewerOpenFlow, ReloadAfterAFailedOpenReadsThatPathAgain) {
     const auto later = (dir_ / "sonra.mvd").string();
     open_document(viewer_, later);
     answer_next_read();
     ASSERT_EQ(last_shown().status, "error");
+    EXPECT_EQ(watched_.back(), "") << "no document, no file to watch";
     write_file("sonra.mvd", valid_document("Sonra"));
-    const auto shown = shown_.size();
     reload_document(viewer_);
-    EXPECT_TRUE(pending_.empty()) << "error";
-    EXPECT_EQ(shown_.size(), shown);
+    answer_next_read();
+    EXPECT_EQ(last_shown().status, "ready");
+    EXPECT_EQ(last_shown().title, "Sonra");
 }
 
 }  // namespace

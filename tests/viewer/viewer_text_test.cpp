@@ -73,11 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, JsonString,
 
 std::string_view wtf8_lone_surrogate = "\xed\xa0\x80";  // U+D800 on its own
 
-JsonDocument manifest_with_title(std::string_view title_json) {
-    auto parsed =
-        parse_json(R"({"schema":"movra/mvd/1.0","title":)" + std::string(title_json) + "}");
-    EXPECT_TRUE(parsed);
-    return std::move(*parsed);
+// A title as the manifest holds it, read from its JSON text.
+std::string title_of(std::string_view title_json) {
+    auto parsed = parse_json(std::string(title_json));
+    EXPECT_TRUE(parsed && is_text(parsed->root()));
+    return parsed ? to_text(parsed->root()) : std::string();
 }
 
 TEST(StateJson, IdleAndErrorStates) {
@@ -90,7 +90,7 @@ TEST(StateJson, IdleAndErrorStates) {
 
 TEST(StateJson, ReadyStateCarriesPageLabelAndTitle) {
     const ViewState ready =
-        ReadyState{manifest_with_title(R"("<i>Rapor</i> & \"özet\" \ud800")"),
+        ReadyState{title_of(R"("<i>Rapor</i> & \"özet\" \ud800")"),
                    "<!doctype html>\n<p class=\"x\">" + std::string(wtf8_lone_surrogate) + "</p>",
                    "r\\a.mvd", "C:\\r\\a.mvd"};
     const auto json = state_json(ready);

@@ -1,0 +1,238 @@
+// Opening documents in the real window while the window stays usable: a big document is read
+// and processed off the main loop, a busy indication shows
+// while an open takes long, and F5 or a change on disk shows the new content at the reader's
+// place. The test build reports its native parts to a file ("--automation-report"); the page is
+// read through WebDriver; keys go through xdotool.
+import assert from "node:assert/strict";
+import { execFile, spawn } from "node:child_process";
+import { once } from "node:events";
+import { createWriteStream } from "node:fs";
+import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { after, before, test } from "node:test";
+import { openSession } from "./session.mjs";
+import {
+  errorTree,
+  expectShell,
+  manifestDocument,
+  mvdRender,
+  readyTree,
+  settle,
+} from "./viewer_support.mjs";
+
+const run = promisify(execFile);
+const PROGRAM = process.env.TAVROK_PROGRAM;
+
+let dir;
+let reports = 0;
+
+before(async () => {
+  dir = await mkdtemp(path.join(tmpdir(), "tavrok-open-flow-"));
+});
+after(async () => {
+  await rm(dir, { recursive: true, force: true });
+});
+
+async function xdotool(...args) {
+  return (await run("xdotool", args)).stdout.trim();
+}
+
+async function visibleWindows(name) {
+  try {
+    return (await xdotool("search", "--onlyvisible", "--name", `^${name}$`)).split("\n").filter(Boolean);
+  } catch {
+    return []; // xdotool fails when nothing matches
+  }
+}
+
+// The main window of a program started after `before` was taken.
+async function newMainWindow(before) {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const fresh = (await visibleWindows("Tavrok")).find((id) => !before.includes(id));
+    if (fresh) return fresh;
+    if (Date.now() > deadline) assert.fail("no new Tavrok window");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+async function press(window, ...keys) {
+  await xdotool("windowfocus", "--sync", window).catch(() => {});
+  await xdotool("key", ...keys);
+}
+
+// A document of about `bytes` whose bulk is one long table, written once per size.
+const reportsMade = new Map();
+function bigReport(bytes) {
+  if (!reportsMade.has(bytes)) reportsMade.set(bytes, writeBigReport(bytes));
+  return reportsMade.get(bytes);
+}
+
+async function writeBigReport(bytes) {
+  const file = path.join(dir, `rapor-${bytes}.mvd`);
+  const out = createWriteStream(file);
+  const write = (text) => (out.write(text) ? Promise.resolve() : once(out, "drain"));
+  await write(
+    '<!doctype html>\n<html lang="tr"><body>\n<script type="application/json" id="mvd-content">' +
+      '{"schema":"movra/mvd/1.0","lang":"tr","mode":"sealed","title":"Büyük rapor","blocks":' +
+      '[{"type":"table","columns":["Şube","Sayı","Tutar"],"rows":[',
+  );
+  let written = 0;
+  for (let row = 0; written < bytes; row += 1000) {
+    const rows = Array.from({ length: 1000 }, (_, i) => `["Şube ${row + i}: uzun bir açıklama",${row + i},"${i},50"]`);
+    const chunk = (row === 0 ? "" : ",") + rows.join(",");
+    written += Buffer.byteLength(chunk);
+    await write(chunk);
+  }
+  out.end("]}]}</script>\n</body></html>\n");
+  await once(out, "finish");
+  return file;
+}
+
+// The test build with its report; `lines()` gives what it has reported so far.
+async function reportingSession(args) {
+  reports += 1;
+  const report = path.join(dir, `report-${reports}.txt`);
+  await writeFile(report, "");
+  const before = await visibleWindows("Tavrok");
+  const session = await openSession({ args: [...args, `--automation-report=${report}`] });
+  const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
+  return { ...session, window: await newMainWindow(before), lines };
+}
+
+async function waitFor(what, condition, milliseconds = 60000) {
+  const deadline = Date.now() + milliseconds;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > deadline) assert.fail(what);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+const frameState = (driver) =>
+  driver.executeScript(() => {
+    const frame = document.querySelector("iframe.viewer");
+    const doc = frame?.contentDocument;
+    return {
+      meta: document.querySelector(".meta")?.textContent ?? null,
+      loaded: !!doc && doc.URL === "about:srcdoc" && doc.readyState === "complete",
+      text: doc?.body?.textContent ?? "",
+      scrollY: frame?.contentWindow.scrollY ?? null,
+    };
+  });
+
+test("a window asked to close while a 100 MB document loads ends at once", async () => {
+  assert.ok(PROGRAM, "TAVROK_PROGRAM names the program");
+  const big = await bigReport(100_000_000);
+  const before = await visibleWindows("Tavrok");
+  const child = spawn(PROGRAM, [big], { cwd: dir, stdio: "ignore" });
+  const exited = once(child, "exit");
+  try {
+    const window = await newMainWindow(before);
+    // The document is being read or processed now: that takes seconds for 100 MB.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const asked = Date.now();
+    await press(window, "ctrl+w");
+    // A generous bound: a window whose loop waits for the document takes many seconds.
+    const ended = await Promise.race([exited, new Promise((resolve) => setTimeout(() => resolve(null), 5000))]);
+    assert.deepEqual(ended, [0, null], `still running ${Date.now() - asked} ms after Ctrl+W`);
+  } finally {
+    child.kill("SIGKILL");
+  }
+});
+
+test("the busy indication shows while a big document opens and goes once the frame has painted it", async () => {
+  const file = await bigReport(1_000_000);
+  const session = await reportingSession([file]);
+  try {
+    const { driver } = session;
+    await waitFor("no busy indication", async () => (await session.lines()).includes("busy shown"));
+    await waitFor("the busy indication stayed", async () => (await session.lines()).includes("busy hidden"));
+    // Gone only once the frame holds the loaded document.
+    const state = await frameState(driver);
+    assert.equal(state.loaded, true, "the frame's document had loaded when the indication went");
+    assert.deepEqual(
+      (await session.lines()).filter((line) => line.startsWith("busy")),
+      ["busy shown", "busy hidden"],
+    );
+    const { page } = await mvdRender(file);
+    const label = path.basename(file);
+    const title = state.meta.slice(`${label} · `.length);
+    await expectShell(driver, readyTree({ label, title, page }), "the page is mvd render's, byte for byte");
+  } finally {
+    await session.close();
+  }
+});
+
+// A document longer than the window, so that its place can be kept.
+function longDocument(heading) {
+  const paragraphs = Array.from({ length: 150 }, (_, i) => `Paragraf ${i + 1}: ${"uzun bir satır ".repeat(12)}`);
+  return manifestDocument({
+    title: "Uzun belge",
+    blocks: [{ type: "markdown", md: [`# ${heading}`, ...paragraphs].join("\n\n") }],
+  });
+}
+
+test("F5 and a change on disk show the new content at the reader's place", async () => {
+  const file = path.join(dir, "uzun.mvd");
+  await writeFile(file, longDocument("Birinci hali"));
+  const session = await reportingSession([file]);
+  try {
+    const { driver, window } = session;
+    await waitFor("the document never loaded", async () => (await frameState(driver)).loaded);
+    await driver.executeScript(() => document.querySelector("iframe.viewer").contentWindow.scrollTo(0, 1500));
+    assert.equal((await frameState(driver)).scrollY, 1500);
+
+    for (const [change, heading] of [
+      ["F5", "İkinci hali"],
+      ["ctrl+r", "Üçüncü hali"],
+      ["disk", "Dördüncü hali"],
+    ]) {
+      await writeFile(file, longDocument(heading));
+      if (change !== "disk") await press(window, change);
+      await waitFor(`${change}: no ${heading}`, async () => {
+        const now = await frameState(driver);
+        return now.loaded && now.text.includes(heading);
+      });
+      let scrollY;
+      await waitFor(`${change}: scrolled to ${scrollY}, not 1500`, async () => {
+        scrollY = (await frameState(driver)).scrollY;
+        return scrollY === 1500;
+      }, 10000);
+      const { page } = await mvdRender(file);
+      await expectShell(driver, readyTree({ label: "uzun.mvd", title: "Uzun belge", page }), change);
+    }
+
+    // A file that disappears leaves the document in place.
+    await rm(file);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await settle(driver);
+    const state = await frameState(driver);
+    assert.equal(state.meta, "uzun.mvd · Uzun belge");
+    assert.ok(state.text.includes("Dördüncü hali"));
+  } finally {
+    await session.close();
+  }
+});
+
+test("F5 in the error state opens the fixed file", async () => {
+  const file = path.join(dir, "onarilan.mvd");
+  await writeFile(file, "<p>no manifest yet</p>");
+  const session = await reportingSession([file]);
+  try {
+    const { driver, window } = session;
+    await expectShell(driver, errorTree("Geçerli MVD manifest bulunamadı."), "the error state");
+    await writeFile(file, manifestDocument({ title: "Onarıldı" }));
+    // Without a document shown nothing is watched: the error stays until F5.
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await expectShell(driver, errorTree("Geçerli MVD manifest bulunamadı."), "still the error state");
+    await press(window, "F5");
+    const { page } = await mvdRender(file);
+    await expectShell(driver, readyTree({ label: "onarilan.mvd", title: "Onarıldı", page }), "the fixed file");
+  } finally {
+    await session.close();
+  }
+});
