@@ -9,13 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/json_value.h"
 #include "format/json_write.h"
 #include "format/text_file.h"
 #include "tests/support/process.h"
-#include "viewer/load_document.h"
 #include "viewer/viewer.h"
 
 namespace tavrok {
@@ -338,23 +338,21 @@ TEST_F(ViewerOpenFlow, FailedDialogOrReadShowsOneMessage) {
 }
 
 TEST_F(ViewerOpenFlow, LoadFailuresShowTheirMessage) {
-    const std::vector<std::string> documents = {
-        "<p>no manifest here</p>",
-        document_text("false"),
-        document_text(R"([{"schema":"movra/mvd/1.0"}])"),
-        document_text(R"({"schema":"x","lang":"t","mode":"sealed","title":"T","blocks":[]})"),
-        document_text(
-            R"({"schema":"movra/mvd/1.0","lang":"tr","mode":"sealed","title":"T","subtitle":5,"blocks":[]})"),
+    const std::pair<std::string, std::string> documents[] = {
+        {"<p>no manifest here</p>", "Geçerli MVD manifest bulunamadı."},
+        {document_text("false"), "Geçerli MVD manifest bulunamadı."},
+        {document_text(R"([{"schema":"movra/mvd/1.0"}])"), "Manifest nesne olmalı."},
+        {document_text(R"({"schema":"x","lang":"t","mode":"sealed","title":"T","blocks":[]})"),
+         "Beklenen movra/mvd/1.0. \xC2\xB7 lang en az 2 karakter olmalı."},
+        {document_text(
+             R"({"schema":"movra/mvd/1.0","lang":"tr","mode":"sealed","title":"T","subtitle":5,"blocks":[]})"),
+         "subtitle metin olmalı."},
     };
-    for (const auto& text : documents) {
+    for (const auto& [text, message] : documents) {
         SCOPED_TRACE(text);
         open_through_dialog(write_file("belge.mvd", text));
-        const auto expected = load_document(text, "belge.mvd");
-        const auto message =
-            expected ? std::get<ErrorState>(*expected).message : expected.error().description;
         EXPECT_EQ(last_shown().status, "error");
         EXPECT_EQ(last_shown().message, message);
-        EXPECT_FALSE(message.empty());
     }
 }
 
