@@ -135,10 +135,11 @@ constexpr const char* FIND_SCRIPT = R"JS((() => {
 })();
 )JS";
 
-// Every match in yellow; the current one, which is also selected, in the selection's colours
-// (white on #c64600), so that it stands out whether the frame has the keyboard or not.
+// Every match in the yellow of the web view's own find; the current one, which is also selected,
+// in the selection's colours (white on #c64600), so that it stands out whether the frame has the
+// keyboard or not.
 constexpr const char* HIGHLIGHT_STYLE =
-    "::highlight(tavrok-find-match) { background-color: #fce94f; color: #1a1d23; }\n"
+    "::highlight(tavrok-find-match) { background-color: #ffff00; color: #1a1d23; }\n"
     "::highlight(tavrok-find-current) { background-color: #c64600; color: #ffffff; }\n";
 
 // A count the script gave; anything but a number in range reads as 0.
