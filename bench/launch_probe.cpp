@@ -1,7 +1,9 @@
 // A library that scripts/bench preloads into a viewer program to time its launch from outside,
 // the same way for `tavrok` and for the bare window, without a line of either program knowing.
 //
-// It takes over gtk_main: before the real loop starts it finds the window's web view and, when
+// It takes over the main loop, gtk_main for a plain GTK program and g_application_run for an
+// application, whose window appears when it is activated: once the window is there it finds its
+// web view and, when
 // the first page has loaded, asks the page (after its next painted frame) whether the shell is
 // drawn, then waits for a document frame to load and paint. Each milestone goes to standard
 // error as "launch-milestone NAME MILLISECONDS", counted from TAVROK_PROBE_START (nanoseconds of
@@ -39,6 +41,15 @@ struct Probe {
 
 // The one probe of the process, for the script calls taken over below.
 Probe* the_probe = nullptr;
+
+// Ends the loop the program runs: an application's, or the plain GTK one.
+void end_run() {
+    if (GApplication* application = g_application_get_default()) {
+        g_application_quit(application);
+    } else {
+        gtk_main_quit();
+    }
+}
 
 // A script call this long carries a page.
 constexpr std::size_t PAGE_CALL_BYTES = 100'000;
@@ -141,7 +152,7 @@ gboolean look_for_first_screen(gpointer data) {
     probe->painted = true;
     report_at(*probe, "handover", probe->handover_ns);
     report(*probe, "paint");
-    if (probe->frame_shown) gtk_main_quit();
+    if (probe->frame_shown) end_run();
     return G_SOURCE_REMOVE;
 }
 
@@ -166,7 +177,7 @@ bool finished(GObject* view, GAsyncResult* result) {
     if (value == nullptr) {
         std::fprintf(stderr, "launch-probe: %s\n", error->message);
         g_error_free(error);
-        gtk_main_quit();
+        end_run();
         return false;
     }
     g_object_unref(value);
@@ -179,7 +190,7 @@ void on_frame_shown(GObject* view, GAsyncResult* result, gpointer data) {
     report(*probe, "frame");
     probe->frame_shown = true;
     if (probe->painted) {
-        gtk_main_quit();
+        end_run();
         return;
     }
     // The frame that the page has painted may not have reached the display yet; a run whose
@@ -187,7 +198,7 @@ void on_frame_shown(GObject* view, GAsyncResult* result, gpointer data) {
     g_timeout_add(
         FIRST_SCREEN_GRACE_MS,
         [](gpointer) {
-            gtk_main_quit();
+            end_run();
             return G_SOURCE_REMOVE;
         },
         nullptr);
@@ -198,7 +209,7 @@ void on_idle_drawn(GObject* view, GAsyncResult* result, gpointer data) {
     Probe* probe = static_cast<Probe*>(data);
     report(*probe, "idle");
     if (!probe->until_frame) {
-        gtk_main_quit();
+        end_run();
         return;
     }
     run_script(WEBKIT_WEB_VIEW(view), FRAME_SHOWN, on_frame_shown, probe);
@@ -234,6 +245,31 @@ WebKitWebView* find_web_view() {
     return view;
 }
 
+Probe* new_probe() {
+    // Lives as long as the process: the callbacks may run until its very end.
+    auto* probe = new Probe;
+    const char* start = std::getenv("TAVROK_PROBE_START");
+    const char* until = std::getenv("TAVROK_PROBE_UNTIL");
+    probe->start_ns = start != nullptr ? std::atoll(start) : now_ns();
+    probe->until_frame = until != nullptr && std::string_view(until) == "frame";
+    the_probe = probe;
+    return probe;
+}
+
+void watch_web_view(Probe* probe) {
+    if (WebKitWebView* view = find_web_view()) {
+        probe->view = view;
+        g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), probe);
+        if (probe->until_frame) g_timeout_add(PAINT_POLL_MS, look_for_first_screen, probe);
+    } else {
+        std::fprintf(stderr, "launch-probe: no web view in any window\n");
+    }
+}
+
+void on_activated(GApplication*, gpointer probe) {
+    watch_web_view(static_cast<Probe*>(probe));
+}
+
 }  // namespace
 
 // The two ways a page reaches the web process, taken over to see when it goes.
@@ -264,19 +300,14 @@ extern "C" void webkit_web_view_call_async_javascript_function(
 extern "C" void gtk_main() {
     using MainLoop = void (*)();
     const auto real = reinterpret_cast<MainLoop>(dlsym(RTLD_NEXT, "gtk_main"));
-    // Lives as long as the process: the callbacks may run until its very end.
-    auto* probe = new Probe;
-    const char* start = std::getenv("TAVROK_PROBE_START");
-    const char* until = std::getenv("TAVROK_PROBE_UNTIL");
-    probe->start_ns = start != nullptr ? std::atoll(start) : now_ns();
-    probe->until_frame = until != nullptr && std::string_view(until) == "frame";
-    the_probe = probe;
-    if (WebKitWebView* view = find_web_view()) {
-        probe->view = view;
-        g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), probe);
-        if (probe->until_frame) g_timeout_add(PAINT_POLL_MS, look_for_first_screen, probe);
-    } else {
-        std::fprintf(stderr, "launch-probe: no web view in any window\n");
-    }
+    watch_web_view(new_probe());
     real();
+}
+
+extern "C" int g_application_run(GApplication* application, int argc, char** argv) {
+    using Run = int (*)(GApplication*, int, char**);
+    const auto real = reinterpret_cast<Run>(dlsym(RTLD_NEXT, "g_application_run"));
+    // After the program's own handler, which makes the window.
+    g_signal_connect_after(application, "activate", G_CALLBACK(on_activated), new_probe());
+    return real(application, argc, argv);
 }

@@ -101,4 +101,17 @@ Expected<MessageDialogRequest, std::string> read_message_dialog_request(const Js
     return request;
 }
 
+std::vector<std::string> extension_patterns(std::string_view extension) {
+    std::string lower = "*.";
+    std::string upper = "*.";
+    for (char c : extension) {
+        const bool is_upper = c >= 'A' && c <= 'Z';
+        const bool is_lower = c >= 'a' && c <= 'z';
+        lower += is_upper ? static_cast<char>(c - 'A' + 'a') : c;
+        upper += is_lower ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (lower == upper) return {lower};
+    return {lower, upper};
+}
+
 }  // namespace tavrok

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/expected.h"
@@ -32,6 +33,11 @@ struct MessageDialogRequest {
     MessageKind kind = MessageKind::info;
     MessageButtons buttons = MessageButtons::ok;
 };
+
+// The file name patterns of a filter's extension: the extension written all in lower case and
+// all in upper case, as the command line accepts document names ("mvd" gives "*.mvd" and
+// "*.MVD"); one pattern when both are the same.
+std::vector<std::string> extension_patterns(std::string_view extension);
 
 // Texts come out as UTF-8, an unpaired surrogate as U+FFFD. A failure names the bad argument.
 Expected<FileDialogRequest, std::string> read_file_dialog_request(const JsonValue& args);

@@ -29,4 +29,7 @@ inline constexpr ProductInfo PRODUCT_INFO{
               "icons/icon.ico"},
 };
 
+// The file type of a Movra Document, as the installed MIME definition declares it.
+inline constexpr std::string_view DOCUMENT_MIME_TYPE = "application/x-movra-document";
+
 }  // namespace tavrok

@@ -19,7 +19,8 @@ void fail_run(Host& host, std::string_view reason) {
     g_idle_add_full(
         G_PRIORITY_HIGH,
         [](gpointer data) {
-            gtk_widget_destroy(static_cast<Host*>(data)->window);
+            Host& host = *static_cast<Host*>(data);
+            if (host.window) gtk_widget_destroy(host.window);
             return G_SOURCE_REMOVE;
         },
         &host, nullptr);

@@ -45,6 +45,21 @@ void on_file_dialog_response(GtkNativeDialog* dialog, gint response, gpointer da
     call->done({.ok = true, .json = json_string(text.get())});
 }
 
+// Where a file dialog starts: in the folder of the shown document, else in the working directory;
+// never in the recently used files, where GTK would start.
+GObjectPtr<GFile> dialog_folder(const Host& host) {
+    const ReadyState* shown = host.viewer ? shown_document(*host.viewer) : nullptr;
+    if (shown) {
+        GCharPtr filename{g_filename_from_utf8(shown->path.c_str(), -1, nullptr, nullptr, nullptr)};
+        if (filename) {
+            GObjectPtr<GFile> document{g_file_new_for_path(filename.get())};
+            return GObjectPtr<GFile>{g_file_get_parent(document.get())};
+        }
+    }
+    GCharPtr working{g_get_current_dir()};
+    return GObjectPtr<GFile>{g_file_new_for_path(working.get())};
+}
+
 void show_file_dialog(Host& host, GtkFileChooserAction action, const JsonValue& args,
                       CallDone done) {
     Expected<FileDialogRequest, std::string> request = read_file_dialog_request(args);
@@ -61,9 +76,14 @@ void show_file_dialog(Host& host, GtkFileChooserAction action, const JsonValue& 
         GtkFileFilter* file_filter = gtk_file_filter_new();
         gtk_file_filter_set_name(file_filter, filter.name.c_str());
         for (const std::string& extension : filter.extensions) {
-            gtk_file_filter_add_pattern(file_filter, ("*." + extension).c_str());
+            for (const std::string& pattern : extension_patterns(extension)) {
+                gtk_file_filter_add_pattern(file_filter, pattern.c_str());
+            }
         }
         gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), file_filter);
+    }
+    if (GObjectPtr<GFile> folder = dialog_folder(host)) {
+        gtk_file_chooser_set_current_folder_file(GTK_FILE_CHOOSER(dialog), folder.get(), nullptr);
     }
     if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
         gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);

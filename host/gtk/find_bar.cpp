@@ -4,23 +4,40 @@
 
 #include "host/core/find_text.h"
 #include "host/gtk/busy_indicator.h"
-#include "host/gtk/find_position.h"
+#include "host/gtk/frame_find.h"
 #include "host/gtk/host.h"
 
 namespace tavrok {
 
 namespace {
 
-// As a reader searches: any case, and past the end back to the start.
-constexpr guint32 FIND_OPTIONS =
-    WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
-
-WebKitFindController* find_controller(const Host& host) {
-    return webkit_web_view_get_find_controller(host.view);
-}
-
 void show_count(const Host& host, const std::string& text) {
     gtk_label_set_text(GTK_LABEL(host.find_bar.count), text.c_str());
+}
+
+// Answers that arrive after the window or the bar was closed, or the bar emptied or given
+// another text, belong to a search that is over.
+bool answers_search(const Host& host, const FrameFindResult& result) {
+    return host.window && find_bar_open(host) && !host.find_bar.searched.empty() &&
+           result.text == host.find_bar.searched;
+}
+
+// A new search says how many matches there are, then which one is current.
+void on_searched(Host& host, std::optional<FrameFindResult> result) {
+    if (!host.window || !find_bar_open(host) || host.find_bar.searched.empty()) return;
+    if (!result) {
+        show_count(host, std::string(NOT_FOUND_TEXT));
+    } else if (answers_search(host, *result)) {
+        show_count(host, match_count_text(result->count));
+        if (result->count > 0)
+            show_count(host, match_position_text(result->current, result->count));
+    }
+}
+
+void on_stepped(Host& host, std::optional<FrameFindResult> result) {
+    if (result && answers_search(host, *result) && result->count > 0) {
+        show_count(host, match_position_text(result->current, result->count));
+    }
 }
 
 // Starts a new search for the entry's text; the empty text ends the search.
@@ -28,47 +45,13 @@ void search(Host& host) {
     FindBar& find = host.find_bar;
     find.searched = gtk_entry_get_text(GTK_ENTRY(find.entry));
     if (find.searched.empty()) {
-        webkit_find_controller_search_finish(find_controller(host));
+        frame_find_finish(host.view);
         show_count(host, "");
         return;
     }
-    // Counting clears the highlight of the matches, so it comes first and the search, which
-    // highlights every match, after it.
-    find.matches = 0;
-    webkit_find_controller_count_matches(find_controller(host), find.searched.c_str(), FIND_OPTIONS,
-                                         MAX_FIND_MATCHES);
-    webkit_find_controller_search(find_controller(host), find.searched.c_str(), FIND_OPTIONS,
-                                  MAX_FIND_MATCHES);
-}
-
-// Answers that arrive after the bar was closed or emptied belong to a search that is over.
-bool searching(const Host& host) {
-    return find_bar_open(host) && !host.find_bar.searched.empty();
-}
-
-void on_counted_matches(WebKitFindController*, guint count, gpointer data) {
-    Host& host = *static_cast<Host*>(data);
-    if (!searching(host)) return;
-    host.find_bar.matches = count;
-    show_count(host, match_count_text(count));
-}
-
-// Each match the controller moves to is placed among the counted ones.
-void on_found_text(WebKitFindController*, guint, gpointer data) {
-    Host& host = *static_cast<Host*>(data);
-    if (!searching(host)) return;
-    locate_current_match(host, host.find_bar.searched,
-                         [&host, sought = host.find_bar.searched](unsigned place) {
-                             const FindBar& find = host.find_bar;
-                             if (!searching(host) || find.searched != sought || find.matches == 0)
-                                 return;
-                             show_count(host, match_position_text(place, find.matches));
-                         });
-}
-
-void on_failed_to_find(WebKitFindController*, gpointer data) {
-    const Host& host = *static_cast<const Host*>(data);
-    if (searching(host)) show_count(host, std::string(NOT_FOUND_TEXT));
+    frame_find_search(
+        host.view, find.searched, MAX_FIND_MATCHES,
+        [&host](std::optional<FrameFindResult> result) { on_searched(host, std::move(result)); });
 }
 
 void on_search_changed(GtkSearchEntry*, gpointer data) {
@@ -81,7 +64,7 @@ void on_search_mode(GObject*, GParamSpec*, gpointer data) {
     Host& host = *static_cast<Host*>(data);
     if (find_bar_open(host)) return;
     host.find_bar.searched.clear();
-    webkit_find_controller_search_finish(find_controller(host));
+    frame_find_finish(host.view);
     gtk_entry_set_text(GTK_ENTRY(host.find_bar.entry), "");
     show_count(host, "");
     gtk_widget_grab_focus(GTK_WIDGET(host.view));
@@ -96,11 +79,9 @@ void step(Host& host, bool forward) {
         // Typed faster than the entry reports its changes: search what it holds now.
         search(host);
     } else if (!host.find_bar.searched.empty()) {
-        if (forward) {
-            webkit_find_controller_search_next(find_controller(host));
-        } else {
-            webkit_find_controller_search_previous(find_controller(host));
-        }
+        frame_find_step(host.view, forward, [&host](std::optional<FrameFindResult> result) {
+            on_stepped(host, std::move(result));
+        });
     }
 }
 
@@ -176,10 +157,6 @@ void add_view_with_find_bar(Host& host) {
     g_signal_connect(find.entry, "next-match", G_CALLBACK(on_next), &host);
     g_signal_connect(find.entry, "previous-match", G_CALLBACK(on_previous), &host);
     g_signal_connect(find.bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode), &host);
-    WebKitFindController* controller = find_controller(host);
-    g_signal_connect(controller, "counted-matches", G_CALLBACK(on_counted_matches), &host);
-    g_signal_connect(controller, "found-text", G_CALLBACK(on_found_text), &host);
-    g_signal_connect(controller, "failed-to-find-text", G_CALLBACK(on_failed_to_find), &host);
 }
 
 void open_find_bar(Host& host) {

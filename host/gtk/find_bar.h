@@ -14,8 +14,7 @@ struct FindBar {
     GtkWidget* bar = nullptr;    // GtkSearchBar, hidden until opened
     GtkWidget* entry = nullptr;  // GtkSearchEntry
     GtkWidget* count = nullptr;  // GtkLabel: the match count or the not-found text
-    std::string searched;        // the text the view's find controller looks for now
-    unsigned matches = 0;        // how many matches of `searched` the controller counted
+    std::string searched;        // the text the document is searched for now
 };
 
 // Puts the web view into the window, under the search bar.

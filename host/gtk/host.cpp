@@ -14,10 +14,15 @@
 #include "host/gtk/bridge.h"
 #include "host/gtk/calls.h"
 #include "host/gtk/context_menu.h"
+#include "host/gtk/desktop_style.h"
+#include "host/gtk/frame_find.h"
 #include "host/gtk/frame_style.h"
+#include "host/gtk/helper_processes.h"
 #include "host/gtk/keyboard_focus.h"
 #include "host/gtk/match_style.h"
 #include "host/gtk/printing.h"
+#include "host/gtk/quit_signals.h"
+#include "host/gtk/recent_documents.h"
 #include "host/gtk/shortcuts.h"
 #include "host/gtk/toolbar_zoom.h"
 #include "host/gtk/web_engine.h"
@@ -75,6 +80,10 @@ ViewerPorts viewer_ports(Host& host) {
                 // The page now lives in the web process; what the open needed on its way here
                 // (the file's text, the parse, the page's copies) goes back to the system.
                 malloc_trim(0);
+                if (!host.viewer) return;
+                if (const ReadyState* shown = shown_document(*host.viewer)) {
+                    remember_recent_document(shown->path);
+                }
             },
         .print_frame = [&host] { print_frame(host); },
         .run_in_background =
@@ -118,6 +127,53 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     return TRUE;
 }
 
+// The window is gone; the application ends with it.
+void on_window_destroyed(GtkWidget*, gpointer data) {
+    static_cast<Host*>(data)->window = nullptr;
+}
+
+// What the application's activation needs besides the host: the web context and the content
+// manager, made before the application runs.
+struct Launch {
+    Host& host;
+    WebKitWebContext* context;
+    WebKitUserContentManager* content;
+};
+
+// Makes the one window with its web view and loads the shell page into it.
+void on_activate(GtkApplication* application, gpointer data) {
+    Launch& launch = *static_cast<Launch*>(data);
+    Host& host = launch.host;
+    const WindowConfig& main_window = host.config.main_window;
+    host.window = gtk_application_window_new(application);
+    gtk_window_set_title(GTK_WINDOW(host.window), std::string(main_window.title).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(host.window), main_window.width, main_window.height);
+    host.view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", launch.context, "user-content-manager", launch.content,
+        "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
+    restrict_view_settings(webkit_web_view_get_settings(host.view));
+    add_view_with_find_bar(host);
+    add_outline_panel(host, launch.content);
+    install_announcer(host);
+    // A dropped file would otherwise replace the shell page.
+    gtk_drag_dest_unset(GTK_WIDGET(host.view));
+    accept_document_drops(host);
+    install_shortcuts(host);
+    install_keyboard_focus(host);
+    keep_toolbar_size(host);
+    install_context_menu(host, launch.content);
+    g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
+    watch_engine(host);
+    install_printing(host);
+    install_automation(host);
+    g_signal_connect(host.window, "destroy", G_CALLBACK(on_window_destroyed), &host);
+
+    std::string page = std::string(APP_ORIGIN) + "/" + std::string(main_window.page);
+    webkit_web_view_load_uri(host.view, page.c_str());
+    gtk_widget_show_all(host.window);
+}
+
 }  // namespace
 
 int run_host(int argc, char** argv) {
@@ -145,6 +201,7 @@ int run_host(int argc, char** argv) {
         report_startup_failure(display_failure_reason());
         return 1;
     }
+    follow_desktop_style();
     host.automation = wants_automation(host);
     if (GObjectPtr<GdkPixbuf> icon = window_icon(window_icon_png())) {
         gtk_window_set_default_icon(icon.get());
@@ -155,44 +212,33 @@ int run_host(int argc, char** argv) {
         return 1;
     }
     GObjectPtr<WebKitWebContext> context = make_web_context();
+    // One local document and no navigation: this also keeps WebKit from holding a web process
+    // in its cache after the page closes, where it would outlive the window.
+    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_app_scheme(host, context.get());
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
     install_bridge(host, content.get());
+    install_frame_find(content.get());
     install_frame_style(content.get());
     mark_current_match(content.get());
     allow_automation(host, context.get());
 
-    const WindowConfig& main_window = host.config.main_window;
-    host.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(host.window), std::string(main_window.title).c_str());
-    gtk_window_set_default_size(GTK_WINDOW(host.window), main_window.width, main_window.height);
-    host.view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
-        "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
-    restrict_view_settings(webkit_web_view_get_settings(host.view));
-    add_view_with_find_bar(host);
-    add_outline_panel(host, content.get());
-    install_announcer(host);
-    // A dropped file would otherwise replace the shell page.
-    gtk_drag_dest_unset(GTK_WIDGET(host.view));
-    accept_document_drops(host);
-    install_shortcuts(host);
-    install_keyboard_focus(host);
-    keep_toolbar_size(host);
-    install_context_menu(host, content.get());
-    g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
-    watch_engine(host);
-    install_printing(host);
-    install_automation(host);
-    g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-
-    std::string page = std::string(APP_ORIGIN) + "/" + std::string(main_window.page);
-    webkit_web_view_load_uri(host.view, page.c_str());
-    gtk_widget_show_all(host.window);
-    gtk_main();
+    // Named as its desktop entry, so that the desktop matches the window to it; every launch
+    // keeps a window of its own.
+    GObjectPtr<GtkApplication> application{gtk_application_new(
+        std::string(host.config.product.identifier).c_str(), G_APPLICATION_NON_UNIQUE)};
+    Launch launch{.host = host, .context = context.get(), .content = content.get()};
+    g_signal_connect(application.get(), "activate", G_CALLBACK(on_activate), &launch);
+    const QuitSignals quit_signals = quit_on_signals(host);
+    // The host reads the document paths from the command line itself: GApplication gets none of
+    // it, so that it neither parses nor rejects anything there.
+    const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
     host.viewer.reset();
-    return host.exit_status;
+    application.reset();
+    content.reset();
+    context.reset();
+    wait_for_helper_processes();
+    return host.exit_status != 0 ? host.exit_status : status;
 }
 
 }  // namespace tavrok

@@ -80,5 +80,26 @@ TEST(MessageDialogRequest, ReadsTheMessageAndItsForms) {
     }
 }
 
+// The dialog lists a document the command line would open, and no name in another letter case.
+TEST(ExtensionPatterns, AllLowerAndAllUpperCase) {
+    struct Case {
+        std::string_view extension;
+        std::vector<std::string> patterns;
+    };
+    const Case cases[] = {
+        {"mvd", {"*.mvd", "*.MVD"}},
+        {"MVD", {"*.mvd", "*.MVD"}},
+        {"Mvd", {"*.mvd", "*.MVD"}},
+        {"tar.gz", {"*.tar.gz", "*.TAR.GZ"}},
+        {"7z", {"*.7z", "*.7Z"}},
+        {"123", {"*.123"}},
+        // Only ASCII letters change case; "ç" stays as it is in both.
+        {"\xC3\xA7ml", {"*.\xC3\xA7ml", "*.\xC3\xA7ML"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(extension_patterns(c.extension), c.patterns) << c.extension;
+    }
+}
+
 }  // namespace
 }  // namespace tavrok

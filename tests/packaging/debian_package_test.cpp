@@ -56,7 +56,8 @@ TEST(DebianPackage, ControlRecordNamesTheProductAndItsLibraries) {
     EXPECT_TRUE(control_field("Description").starts_with("Tavrok — Movra Document viewer\n"));
     // Computed from the programs' libraries, not written by hand.
     auto depends = control_field("Depends");
-    for (const char* library : {"libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0"}) {
+    for (const char* library :
+         {"libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libhandy-1-0"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in " << depends;
     }
     // The web engine's sandbox is not a library, so it is named by hand.

@@ -1,6 +1,6 @@
-// The desktop's view of an installed prefix: the entry is valid, ".mvd" files
-// in any letter case are Movra Documents, a Movra Document is a kind of HTML,
-// and Tavrok is the application that opens one.
+// The desktop's view of an installed prefix: the entry is valid, files named
+// ".mvd" or ".MVD" (the names Tavrok opens) are Movra Documents, a Movra
+// Document is a kind of HTML, and Tavrok is the application that opens one.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -71,7 +71,9 @@ TEST_F(DesktopRegistration, EntryPassesValidation) {
 TEST_F(DesktopRegistration, EntryCarriesTheProductRecord) {
     auto lines = entry_lines();
     for (const char* expected :
-         {"Name=Tavrok", "Comment=Tavrok — Movra Document viewer", "Exec=tavrok %f",
+         {"Name=Tavrok", "Comment=Tavrok — Movra Document viewer", "Name[tr]=Tavrok",
+          "GenericName[tr]=Movra Belgesi görüntüleyici",
+          "Comment[tr]=Tavrok — Movra Belgesi görüntüleyici", "Exec=tavrok %f",
           "MimeType=application/x-movra-document;", "Categories=Office;Viewer;"}) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
     }
@@ -94,7 +96,8 @@ class DesktopRegistrationFileType : public DesktopRegistration,
                                     public testing::WithParamInterface<FileTypeCase> {};
 
 // The same bytes each time: only the name decides, and HTML content sniffing
-// does not override it.
+// does not override it. A name in another letter case is not claimed, since
+// Tavrok would not open it: its content says HTML.
 TEST_P(DesktopRegistrationFileType, FollowsTheNameOfTheFile) {
     auto document = document_named(GetParam().file_name);
     auto queried = run_process({"xdg-mime", "query", "filetype", document.string()}, session());
@@ -105,7 +108,8 @@ TEST_P(DesktopRegistrationFileType, FollowsTheNameOfTheFile) {
 INSTANTIATE_TEST_SUITE_P(Names, DesktopRegistrationFileType,
                          testing::Values(FileTypeCase{"rapor.mvd", DOCUMENT_TYPE},
                                          FileTypeCase{"RAPOR.MVD", DOCUMENT_TYPE},
-                                         FileTypeCase{"Çeyrek raporu.Mvd", DOCUMENT_TYPE},
+                                         FileTypeCase{"Çeyrek raporu.Mvd", "text/html"},
+                                         FileTypeCase{"rapor.mVD", "text/html"},
                                          FileTypeCase{"rapor.html", "text/html"},
                                          FileTypeCase{"rapor.mvd.html", "text/html"}),
                          [](const auto& info) { return std::to_string(info.index); });

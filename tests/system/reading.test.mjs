@@ -36,6 +36,12 @@ const FRUIT = manifestDocument({
   blocks: [{ type: "markdown", md: "Elma ağacı büyüdü. Bir bardak elma suyu. Fırında ELMA turtası." }],
 });
 
+// A document whose file label and title, shown in the toolbar too, hold the searched word.
+const ORCHARD = manifestDocument({
+  title: "Elma bahçesi",
+  blocks: [{ type: "markdown", md: "Bahçede bir elma ağacı var. Dalında ELMA çok." }],
+});
+
 let dir;
 let docs;
 let reports = 0;
@@ -45,6 +51,7 @@ before(async () => {
   docs = await writeDocuments(dir, [
     ["meyve.mvd", FRUIT],
     ["ikinci.mvd", manifestDocument({ title: "İkinci belge" })],
+    ["elma.mvd", ORCHARD],
   ]);
 });
 after(async () => {
@@ -405,5 +412,65 @@ test("Ctrl+P opens the print dialog only with a document shown; Ctrl+W and Ctrl+
     assert.deepEqual(await ready.exited, [0, null]);
   } finally {
     ready.child.kill("SIGKILL");
+  }
+});
+
+// The frame's text and the toolbar's, and where the shell page's own selection is: a match
+// made current in the toolbar would be selected there.
+async function findPlaces(driver) {
+  return driver.executeScript(() => {
+    const frame = document.querySelector("iframe.viewer");
+    const selection = document.getSelection();
+    return {
+      frameText: frame.contentDocument.body.innerText,
+      toolbarText: document.querySelector("header.toolbar").innerText,
+      shellSelection: selection.rangeCount > 0 && !selection.isCollapsed,
+    };
+  });
+}
+
+test("the search counts, highlights and steps through the document only, never the toolbar", async () => {
+  const session = await reportingSession([docs["elma.mvd"]]);
+  try {
+    const { driver, window } = session;
+    await waitForFrameText(driver, "ELMA çok");
+    const occurrences = (text, word) => text.toLocaleLowerCase("tr").split(word).length - 1;
+    const places = await findPlaces(driver);
+    let at = 0;
+    for (const word of ["elma", "mvd"]) {
+      // The toolbar holds the word ("elma.mvd · Elma bahçesi" and the ".mvd aç" button).
+      assert.ok(occurrences(places.toolbarText, word) > 0, places.toolbarText);
+      const inFrame = occurrences(places.frameText, word);
+      await press(window, "ctrl+f");
+      at = await session.expectLine(at, "find-bar shown");
+      await typeText(window, word);
+      at = await session.expectLine(at, `find-count ${inFrame > 0 ? `${inFrame} eşleşme` : "Bulunamadı"}`);
+      await press(window, "Escape");
+      at = await session.expectLine(at, "find-bar hidden");
+    }
+
+    // Round the matches once: every current match is the word in the frame, and the shell page
+    // never gets a selection.
+    const inFrame = occurrences(places.frameText, "elma");
+    await press(window, "ctrl+f");
+    await typeText(window, "elma");
+    at = await session.expectLine(at, `find-count ${inFrame} eşleşme`);
+    await driver.wait(async () => (await frameSelection(driver)).text.toLocaleLowerCase("tr") === "elma", 10000);
+    const seen = [];
+    for (let step = 0; step <= inFrame; step += 1) {
+      const selection = await frameSelection(driver);
+      assert.equal(selection.text.toLocaleLowerCase("tr"), "elma");
+      assert.equal((await findPlaces(driver)).shellSelection, false);
+      seen.push(`${selection.text}@${selection.offset}`);
+      await press(window, "F3");
+      await driver.wait(async () => {
+        const next = await frameSelection(driver);
+        return `${next.text}@${next.offset}` !== seen.at(-1);
+      }, 10000, "F3 moves on");
+    }
+    assert.equal(new Set(seen.slice(0, inFrame)).size, inFrame, JSON.stringify(seen));
+    assert.equal(seen[inFrame], seen[0], `round the ${inFrame} matches and back: ${seen}`);
+  } finally {
+    await session.close();
   }
 });
