@@ -97,6 +97,41 @@ std::optional<std::uint64_t> parse_memory_limit(std::string_view text) {
     return value;
 }
 
+std::optional<std::uint64_t> parse_oom_kills(std::string_view events) {
+    constexpr std::string_view KEY = "oom_kill ";
+    while (!events.empty()) {
+        const auto end = events.find('\n');
+        const std::string_view line = events.substr(0, end);
+        events.remove_prefix(end == std::string_view::npos ? events.size() : end + 1);
+        if (!line.starts_with(KEY)) continue;
+        const std::string_view number = line.substr(KEY.size());
+        std::uint64_t value = 0;
+        const auto [last, error] =
+            std::from_chars(number.data(), number.data() + number.size(), value);
+        if (number.empty() || error != std::errc{} || last != number.data() + number.size()) {
+            return std::nullopt;
+        }
+        return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> program_oom_kills() {
+    const auto groups = read_small_file("/proc/self/cgroup");
+    if (!groups) return std::nullopt;
+    // Version 1 counts them in the memory hierarchy's memory.oom_control, version 2 in
+    // memory.events; both as an "oom_kill" line.
+    for (const std::string& limit_file : memory_limit_files(*groups, "/sys/fs/cgroup")) {
+        const auto folder = limit_file.substr(0, limit_file.rfind('/'));
+        const bool version_1 = limit_file.ends_with("/memory.limit_in_bytes");
+        const auto events =
+            read_small_file(folder + (version_1 ? "/memory.oom_control" : "/memory.events"));
+        // The nearest group is the program's own.
+        return events ? parse_oom_kills(*events) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::uint64_t> program_memory_bytes() {
     std::optional<std::uint64_t> smallest = physical_memory_bytes();
     const auto groups = read_small_file("/proc/self/cgroup");

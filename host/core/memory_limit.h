@@ -23,6 +23,14 @@ std::optional<std::uint64_t> program_memory_bytes();
 // of the memory hierarchy), under `root`, where the control groups are mounted.
 std::vector<std::string> memory_limit_files(std::string_view cgroup_text, std::string_view root);
 
+// The "oom_kill" count of a control group's memory.events text (version 2); none without one.
+std::optional<std::uint64_t> parse_oom_kills(std::string_view events);
+
+// How many processes of this program's control group an out-of-memory killer has ended so far:
+// the kernel may end the web process before the engine's own limit is checked. None where the
+// count cannot be read.
+std::optional<std::uint64_t> program_oom_kills();
+
 // The limit one of those files holds; none for "max", a limit no machine has, or bad text.
 std::optional<std::uint64_t> parse_memory_limit(std::string_view text);
 

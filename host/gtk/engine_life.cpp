@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "host/core/memory_limit.h"
 #include "host/gtk/host.h"
 
 namespace tavrok {
@@ -56,8 +57,12 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
         return;
     }
     const bool keeps_ending = record_engine_end(host.engine.ends, g_get_monotonic_time());
+    const std::optional<std::uint64_t> oom_kills = program_oom_kills();
+    const bool killed_for_memory =
+        oom_kills && host.engine.oom_kills && *oom_kills > *host.engine.oom_kills;
+    host.engine.oom_kills = oom_kills;
     std::optional<std::string> failure;
-    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) {
+    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT || killed_for_memory) {
         failure = std::string(TOO_BIG_MESSAGE);
     } else if (keeps_ending) {
         failure = std::string(ENGINE_FAILED_MESSAGE);
@@ -76,6 +81,7 @@ void report_startup_failure(std::string_view reason) {
 }
 
 void watch_engine(Host& host) {
+    host.engine.oom_kills = program_oom_kills();
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
     g_signal_connect(host.view, "load-failed", G_CALLBACK(on_load_failed), &host);
     g_signal_connect(host.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),

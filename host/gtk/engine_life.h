@@ -5,6 +5,9 @@
 
 #include <string_view>
 
+#include <cstdint>
+#include <optional>
+
 #include "host/core/engine_ends.h"
 
 namespace tavrok {
@@ -15,6 +18,7 @@ struct EngineLife {
     EngineEnds ends;
     bool page_shown = false;  // the shell page has loaded in the web process running now
     bool reloading = false;   // the shell page is loaded again for a web process that ended
+    std::optional<std::uint64_t> oom_kills;  // the control group's out-of-memory kills so far
 };
 
 // Prints why the window cannot be shown on standard error.

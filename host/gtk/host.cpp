@@ -153,8 +153,9 @@ void on_activate(GtkApplication* application, gpointer data) {
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     restrict_view_settings(webkit_web_view_get_settings(host.view));
     add_view_with_find_bar(host);
-    add_outline_panel(host, launch.content);
+    // Into the view's box, before the outline panel puts that box into a pane of its own.
     install_announcer(host);
+    add_outline_panel(host, launch.content);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host);

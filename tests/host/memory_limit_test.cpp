@@ -67,6 +67,23 @@ TEST(MemoryLimit, ParsesALimitAndReadsNoLimitAsNone) {
     for (const Case& c : cases) EXPECT_EQ(parse_memory_limit(c.text), c.limit) << c.text;
 }
 
+TEST(MemoryLimit, ReadsTheOutOfMemoryKillsOfAGroupsEvents) {
+    struct Case {
+        const char* events;
+        std::optional<std::uint64_t> kills;
+    };
+    // The lines a version 2 group's memory.events holds, as the kernel writes them.
+    const Case cases[] = {
+        {"low 0\nhigh 0\nmax 12\noom 3\noom_kill 2\noom_group_kill 0\n", 2},
+        {"low 0\nhigh 0\nmax 0\noom 0\noom_kill 0\n", 0},
+        {"oom_kill_disable 0\nunder_oom 0\noom_kill 5\n", 5},  // version 1's memory.oom_control
+        {"oom_group_kill 4\n", std::nullopt},
+        {"oom_kill x\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse_oom_kills(c.events), c.kills) << c.events;
+}
+
 TEST(MemoryLimit, TheProgramsMemoryIsAtMostThePhysicalMemory) {
     const auto memory = program_memory_bytes();
     ASSERT_TRUE(memory.has_value());

@@ -323,8 +323,8 @@ test("a third end of the web process within a minute shows that the document can
 });
 
 test("a document that needs more memory than the machine gives ends in a message", async (t) => {
-  // A machine of 1.5 GiB: a control group with that limit, which the program reads as its memory.
-  const group = await memoryGroup(1536 * 1024 * 1024);
+  // A machine of 1 GiB: a control group with that limit, which the program reads as its memory.
+  const group = await memoryGroup(1024 * 1024 * 1024);
   if (!group) {
     t.skip("this system lets the test make no memory control group");
     return;
