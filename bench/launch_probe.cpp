@@ -27,6 +27,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "format/owned.h"
+
 namespace {
 
 struct Probe {
@@ -129,7 +131,9 @@ long dark_pixels_of_heading(WebKitWebView* view) {
                                                                HEADING_TOP, &x, &y)) {
         return 0;
     }
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, x, y, HEADING_WIDTH, HEADING_HEIGHT);
+    const tavrok::GObjectPtr<GdkPixbuf> held{
+        gdk_pixbuf_get_from_window(window, x, y, HEADING_WIDTH, HEADING_HEIGHT)};
+    GdkPixbuf* shot = held.get();
     if (shot == nullptr) return 0;
     const int channels = gdk_pixbuf_get_n_channels(shot);
     const int stride = gdk_pixbuf_get_rowstride(shot);
@@ -141,7 +145,6 @@ long dark_pixels_of_heading(WebKitWebView* view) {
             dark += p[0] < 0x50 && p[1] < 0x50 && p[2] < 0x50;
         }
     }
-    g_object_unref(shot);
     return dark;
 }
 

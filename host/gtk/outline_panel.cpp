@@ -178,9 +178,10 @@ void on_row_activated(GtkTreeView* tree, GtkTreePath* path, GtkTreeViewColumn*, 
 }  // namespace
 
 void add_outline_panel(Host& host, WebKitUserContentManager* manager) {
-    GtkWidget* content = gtk_bin_get_child(GTK_BIN(host.window));
-    g_object_ref(content);
-    gtk_container_remove(GTK_CONTAINER(host.window), content);
+    // Held while it moves from the window into the pane.
+    const GObjectPtr<GtkWidget> content{
+        GTK_WIDGET(g_object_ref(gtk_bin_get_child(GTK_BIN(host.window))))};
+    gtk_container_remove(GTK_CONTAINER(host.window), content.get());
 
     host.outline.tree = gtk_tree_view_new();
     GtkTreeView* tree = GTK_TREE_VIEW(host.outline.tree);
@@ -206,8 +207,7 @@ void add_outline_panel(Host& host, WebKitUserContentManager* manager) {
 
     GtkWidget* paned = gtk_paned_new(GTK_ORIENTATION_HORIZONTAL);
     gtk_paned_pack1(GTK_PANED(paned), host.outline.side, FALSE, FALSE);
-    gtk_paned_pack2(GTK_PANED(paned), content, TRUE, FALSE);
-    g_object_unref(content);
+    gtk_paned_pack2(GTK_PANED(paned), content.get(), TRUE, FALSE);
     gtk_container_add(GTK_CONTAINER(host.window), paned);
 
     g_signal_connect(manager, (std::string("script-message-received::") + POSITION_HANDLER).c_str(),
