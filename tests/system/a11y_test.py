@@ -9,6 +9,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -17,6 +18,9 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from wcag import contrast  # noqa: E402
 
 PROGRAM = os.environ.get("TAVROK_PROGRAM", "")
 ARTIFACTS = os.environ.get("TAVROK_ARTIFACTS_DIR", "")
@@ -77,18 +81,6 @@ def wait_for(what, describe, patience=PATIENCE):
         if time.monotonic() > end:
             raise AssertionError(f"never: {describe}")
         time.sleep(0.1)
-
-
-def luminance(colour):
-    channels = [int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5)]
-    r, g, b = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    """WCAG's contrast ratio of two colours."""
-    high, low = sorted((luminance(a), luminance(b)), reverse=True)
-    return (high + 0.05) / (low + 0.05)
 
 
 def role(node):

@@ -4,13 +4,12 @@
 // place. The test build reports its native parts to a file ("--automation-report"); the page is
 // read through WebDriver; keys go through xdotool.
 import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
+import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { createWriteStream } from "node:fs";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
 import {
@@ -20,9 +19,10 @@ import {
   mvdRender,
   readyTree,
   settle,
+  visibleWindows,
+  xdotool,
 } from "./viewer_support.mjs";
 
-const run = promisify(execFile);
 const PROGRAM = process.env.TAVROK_PROGRAM;
 
 let dir;
@@ -34,18 +34,6 @@ before(async () => {
 after(async () => {
   await rm(dir, { recursive: true, force: true });
 });
-
-async function xdotool(...args) {
-  return (await run("xdotool", args)).stdout.trim();
-}
-
-async function visibleWindows(name) {
-  try {
-    return (await xdotool("search", "--onlyvisible", "--name", `^${name}$`)).split("\n").filter(Boolean);
-  } catch {
-    return []; // xdotool fails when nothing matches
-  }
-}
 
 // The main window of a program started after `before` was taken.
 async function newMainWindow(before) {

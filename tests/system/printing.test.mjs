@@ -9,7 +9,13 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { after, before, test } from "node:test";
-import { manifestDocument, pressUntilClosed, waitForWindow, writeDocuments } from "./viewer_support.mjs";
+import {
+  manifestDocument,
+  pressUntilClosed,
+  waitForWindow,
+  writeDocuments,
+  xdotool,
+} from "./viewer_support.mjs";
 
 const run = promisify(execFile);
 const PROGRAM = process.env.TAVROK_AUTOMATION_PROGRAM;
@@ -86,10 +92,6 @@ before(async () => {
 after(async () => {
   await rm(dir, { recursive: true, force: true });
 });
-
-async function xdotool(...args) {
-  return (await run("xdotool", args)).stdout.trim();
-}
 
 async function reportLines(report) {
   return (await readFile(report, "utf8")).split("\n").filter(Boolean);

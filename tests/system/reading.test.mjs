@@ -3,12 +3,11 @@
 // ("--automation-report"); the page is read through WebDriver. Printing and closing use the
 // shipped program, since a web view under automation does not print.
 import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
+import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
 import {
@@ -18,12 +17,13 @@ import {
   manifestDocument,
   pressUntilClosed,
   settle,
+  visibleWindows,
   waitForWindow,
   windowNames,
   writeDocuments,
+  xdotool,
 } from "./viewer_support.mjs";
 
-const run = promisify(execFile);
 const PROGRAM = process.env.TAVROK_PROGRAM;
 
 // Places in the 960 by 720 window: the toolbar, and the frame below it.
@@ -58,10 +58,6 @@ after(async () => {
   await rm(dir, { recursive: true, force: true });
 });
 
-async function xdotool(...args) {
-  return (await run("xdotool", args)).stdout.trim();
-}
-
 async function press(window, ...keys) {
   // Focusing a window that is being mapped can fail; the keys then go where the pointer is.
   await xdotool("windowfocus", "--sync", window).catch(() => {});
@@ -76,15 +72,6 @@ async function typeText(window, text) {
 async function clickAt(window, { x, y }, button) {
   await xdotool("mousemove", "--window", window, String(Math.round(x)), String(Math.round(y)));
   await xdotool("click", String(button));
-}
-
-// The visible windows named exactly `name` now.
-async function visibleWindows(name) {
-  try {
-    return (await xdotool("search", "--onlyvisible", "--name", `^${name}$`)).split("\n").filter(Boolean);
-  } catch {
-    return []; // xdotool fails when nothing matches
-  }
 }
 
 async function visibleWindow(name) {

@@ -168,9 +168,19 @@ export async function settle(driver) {
   }
 }
 
-async function xdotool(...args) {
+// Runs xdotool with `args`; its output without the closing newline.
+export async function xdotool(...args) {
   const { stdout } = await run("xdotool", args);
   return stdout.trim();
+}
+
+// The visible windows named exactly `name` now.
+export async function visibleWindows(name) {
+  try {
+    return (await xdotool("search", "--onlyvisible", "--name", `^${name}$`)).split("\n").filter(Boolean);
+  } catch {
+    return []; // xdotool fails when nothing matches
+  }
 }
 
 // The visible top-level window named exactly `name`, waiting for it to appear.

@@ -3,21 +3,14 @@
 # Colours are read from viewer/shell.css itself; the ratio is WCAG's, from relative luminance.
 import os
 import re
+import sys
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from wcag import contrast  # noqa: E402
 
 SHELL_CSS = os.path.join(os.path.dirname(__file__), "..", "..", "viewer", "shell.css")
 DARK = "@media (prefers-color-scheme: dark)"
-
-
-def luminance(colour):
-    channels = [int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5)]
-    r, g, b = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    high, low = sorted((luminance(a), luminance(b)), reverse=True)
-    return (high + 0.05) / (low + 0.05)
 
 
 def rules(text):
