@@ -37,6 +37,14 @@ int usage_error(const std::string& what) {
     return USAGE_STATUS;
 }
 
+// "--help", "-h" and "--version", which mvd and each command answer at once; none for any
+// other argument.
+std::optional<int> answer_common_option(const std::string& arg) {
+    if (arg == "--help" || arg == "-h") return help();
+    if (arg == "--version") return version();
+    return std::nullopt;
+}
+
 bool is_option(const std::string& arg) {
     return arg.size() > 1 && arg[0] == '-';
 }
@@ -50,10 +58,8 @@ int check_command(const std::vector<std::string>& args) {
             files.push_back(arg);
         } else if (arg == "--") {
             options_end = true;
-        } else if (arg == "--help" || arg == "-h") {
-            return help();
-        } else if (arg == "--version") {
-            return version();
+        } else if (const auto answered = answer_common_option(arg)) {
+            return *answered;
         } else if (arg.starts_with("--format=")) {
             const std::string value = arg.substr(9);
             if (value == "text") {
@@ -85,10 +91,8 @@ int render_command(const std::vector<std::string>& args) {
             file = arg;
         } else if (arg == "--") {
             options_end = true;
-        } else if (arg == "--help" || arg == "-h") {
-            return help();
-        } else if (arg == "--version") {
-            return version();
+        } else if (const auto answered = answer_common_option(arg)) {
+            return *answered;
         } else if (arg == "-o") {
             if (output) return usage_error("-o bir kez verilebilir");
             if (i + 1 == args.size()) return usage_error("-o ardından ÇIKTI bekleniyor");
@@ -112,8 +116,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "check") return check_command(args);
     if (command == "render") return render_command(args);
-    if (command == "--help" || command == "-h") return help();
-    if (command == "--version") return version();
+    if (const auto answered = answer_common_option(command)) return *answered;
     if (is_option(command)) return usage_error("bilinmeyen seçenek: " + command);
     return usage_error("bilinmeyen komut: " + command);
 }
