@@ -150,6 +150,10 @@ void on_position(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoi
         current->kind != JsonKind::number || shown->number != host.outline.shown) {
         return;
     }
+    // A relayout (the panel opening narrows the frame) reports again the heading already in
+    // view; moving the cursor then would undo the keys the reader has pressed in the list.
+    if (current->number == host.outline.current) return;
+    host.outline.current = static_cast<int>(current->number);
     GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(host.outline.tree));
     if (!model) return;
     RowSearch search{.index = static_cast<int>(current->number), .found = nullptr};
@@ -218,6 +222,7 @@ void add_outline_panel(Host& host, WebKitUserContentManager* manager) {
 
 void refresh_outline(Host& host) {
     host.outline.shown += 1;
+    host.outline.current = -1;
     // An outline that is already empty is left as it is.
     GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(host.outline.tree));
     if (model && gtk_tree_model_iter_n_children(model, nullptr) > 0) {

@@ -140,6 +140,19 @@ function manifestOutline(manifest) {
   return entries;
 }
 
+// The list's path ("0:1") of entry `index` of an outline given as "depth:text", each entry
+// under the last one less deep.
+function treePath(entries, index) {
+  const path = [];
+  for (const entry of entries.slice(0, index + 1)) {
+    const depth = Number(entry.slice(0, entry.indexOf(":")));
+    path.length = Math.min(path.length, depth + 1);
+    if (path.length === depth + 1) path[depth] += 1;
+    else path.push(0);
+  }
+  return path.join(":");
+}
+
 async function manifestOf(file) {
   const text = await readFile(file, "utf8");
   const json = /<script[^>]*id="mvd-content"[^>]*>([\s\S]*?)<\/script>/.exec(text)[1];
@@ -154,11 +167,20 @@ test("the outline lists the document's headings and scrolls the frame to the one
   assert.ok(!(await lines()).includes("outline shown"), "hidden until asked for");
 
   // F9 gives the keyboard to the list, at the heading in view: the title. The fourth heading is
-  // the table's title.
+  // the table's title. The keys wait until the panel has narrowed the page, so that they meet
+  // the list as the reader would see it.
   const from = (await lines()).length;
+  const wide = await session.driver.executeScript(() => document.documentElement.clientWidth);
   await keys("F9");
   await expectLine(from, (line) => line === "outline shown", "F9 did not show the outline");
-  await keys("Down", "Down", "Down", "Return");
+  await session.driver.wait(
+    () => session.driver.executeScript((wide) => document.documentElement.clientWidth < wide, wide),
+    30000,
+    "the panel did not take its place beside the page",
+  );
+  await keys("Down", "Down", "Down");
+  await expectLine(from, (line) => line === `outline-current ${treePath(expected, 3)}`, "Down did not reach the fourth heading");
+  await keys("Return");
   const chosen = expected[3].slice(expected[3].indexOf(":") + 1);
   await session.driver.wait(
     () => inFrame((page, text) => {
