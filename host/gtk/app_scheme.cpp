@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "host/core/app_origin.h"
 #include "format/owned.h"
+#include "host/core/app_origin.h"
 
 namespace tavrok {
 

@@ -1,9 +1,9 @@
 #include "host/gtk/shortcuts.h"
 
+#include "host/core/zoom_level.h"
 #include "host/gtk/find_bar.h"
 #include "host/gtk/host.h"
 #include "host/gtk/reading_place.h"
-#include "host/core/zoom_level.h"
 
 namespace tavrok {
 
