@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "format/owned.h"
+#include "host/gtk/gradual_showing.h"
 #include "host/gtk/user_script.h"
 
 namespace tavrok {
@@ -191,7 +192,13 @@ void frame_find_search(WebKitWebView* view, const std::string& text, unsigned li
     g_variant_builder_add(&builder, "{sv}", "text", g_variant_new_string(text.c_str()));
     g_variant_builder_add(&builder, "{sv}", "limit", g_variant_new_uint32(limit));
     GVariantPtr arguments{g_variant_ref_sink(g_variant_builder_end(&builder))};
-    call(view, "return tavrokFind.search(text, limit);", arguments.get(), std::move(done));
+    // A big page is shown a part at a time; a search covers all of it.
+    const std::string body =
+        std::string(
+            "const page = document.querySelector(\"iframe.viewer\")?.contentDocument;\n"
+            "if (page) {") +
+        std::string(SHOW_WHOLE_PAGE_JS) + "}\nreturn tavrokFind.search(text, limit);";
+    call(view, body.c_str(), arguments.get(), std::move(done));
 }
 
 void frame_find_step(WebKitWebView* view, bool forward, FrameFindDone done) {

@@ -73,7 +73,9 @@ ViewerPorts viewer_ports(Host& host) {
         .show =
             [&host](std::string state_json) {
                 close_find_bar(host);
+                prepare_gradual_showing(host, state_json.size());
                 show_state(host, state_json);
+                start_gradual_showing(host);
                 refresh_outline(host);
                 focus_shown_state(host);
                 announce_shown_state(host);
@@ -191,7 +193,8 @@ int run_host(int argc, char** argv) {
               .exit_status = 0,
               .workers = start_workers(),
               .busy = {},
-              .file_watch = {}};
+              .file_watch = {},
+              .gradual = {}};
     // Big blocks (a document's text, its page) come from and go back to the system directly,
     // rather than staying in the heap once freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);

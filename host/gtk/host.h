@@ -15,6 +15,7 @@
 #include "host/gtk/engine_life.h"
 #include "host/gtk/file_watch.h"
 #include "host/gtk/find_bar.h"
+#include "host/gtk/gradual_showing.h"
 #include "host/gtk/outline_panel.h"
 #include "viewer/viewer.h"
 
@@ -37,6 +38,7 @@ struct Host {
     Workers workers;  // reads and processes documents away from the main loop
     BusyIndicator busy;
     FileWatch file_watch;
+    GradualShowing gradual;
 };
 
 using CallDone = std::function<void(CallOutcome)>;

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "format/json_value.h"
 #include "format/owned.h"
 #include "format/utf8.h"
+#include "host/gtk/gradual_showing.h"
 #include "host/gtk/host.h"
 #include "host/gtk/reader_menu.h"
 
@@ -49,7 +51,10 @@ const depth = (heading) => {
 const report = () => {
   let current = 0;
   headings.forEach((heading, index) => {
-    if (heading.getBoundingClientRect().top <= 1) current = index;
+    // A heading of a part not shown yet has no box.
+    if (heading.getClientRects().length > 0 && heading.getBoundingClientRect().top <= 1) {
+      current = index;
+    }
   });
   window.webkit.messageHandlers.tavrokOutline.postMessage(JSON.stringify({ shown, current }));
 };
@@ -60,10 +65,18 @@ if (headings.length > 0) {
 return JSON.stringify(headings.map((heading) => [depth(heading), heading.textContent]));
 )JS";
 
-constexpr std::string_view SCROLL_TO = R"JS(
+// Scrolls heading `index` to the frame's top. A big page may not show the heading yet; it shows
+// everything up to it first.
+std::string scroll_to_heading_script() {
+    return std::string(R"JS(
 const page = document.querySelector("iframe.viewer")?.contentDocument;
-page?.querySelectorAll(".mvd-wrap :is(h1, h2, h3, h4, h5, h6)")[index]?.scrollIntoView({ block: "start" });
+const target = page?.querySelectorAll(".mvd-wrap :is(h1, h2, h3, h4, h5, h6)")[index];
+if (!target) return;
+)JS") + std::string(SHOW_PAGE_THROUGH_TARGET_JS) +
+           R"JS(
+target.scrollIntoView({ block: "start" });
 )JS";
+}
 
 struct Answer {
     Host& host;
@@ -174,9 +187,10 @@ void on_row_activated(GtkTreeView* tree, GtkTreePath* path, GtkTreeViewColumn*, 
     GVariantDict dict;
     g_variant_dict_init(&dict, nullptr);
     g_variant_dict_insert(&dict, "index", "i", index);
+    const std::string script = scroll_to_heading_script();
     webkit_web_view_call_async_javascript_function(
-        host.view, SCROLL_TO.data(), static_cast<gssize>(SCROLL_TO.size()),
-        g_variant_dict_end(&dict), OUTLINE_WORLD, nullptr, nullptr, nullptr, nullptr);
+        host.view, script.data(), static_cast<gssize>(script.size()), g_variant_dict_end(&dict),
+        OUTLINE_WORLD, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace

@@ -224,3 +224,93 @@ test("F5 in the error state opens the fixed file", async () => {
     await session.close();
   }
 });
+
+// A document of about `bytes` made of many blocks: sections, each with a text heading, a
+// paragraph and a small table, and a last section whose text holds a word found nowhere else.
+async function writeManyBlocks(bytes) {
+  const file = path.join(dir, `bolumler-${bytes}.mvd`);
+  const sections = [];
+  let size = 0;
+  for (let i = 1; size < bytes; i += 1) {
+    const section = {
+      type: "section",
+      title: `Bölüm ${i}`,
+      blocks: [
+        { type: "markdown", md: `## Alt başlık ${i}\n\nŞube ${i} için ${"kısa bir açıklama ".repeat(20)}` },
+        { type: "table", columns: ["Ay", "Satış", "Gider"], rows: Array.from({ length: 12 }, (_, m) => [`Ay ${m + 1}`, i * m, `${m},5`]) },
+      ],
+    };
+    size += JSON.stringify(section).length;
+    sections.push(section);
+  }
+  const closing = Array.from({ length: 40 }, (_, p) => `Kapanış paragrafı ${p + 1}.`).join("\n\n");
+  sections.push({ type: "section", title: "Son bölüm", blocks: [{ type: "markdown", md: `Zeytinlik sözcüğü yalnız burada.\n\n${closing}` }] });
+  await writeFile(file, manifestDocument({ title: "Bölümlü rapor", blocks: sections }));
+  return file;
+}
+
+// The blocks of the framed page, as the page's column and its sections hold them: how many have
+// a box on screen, and how many have not.
+const framedBlocks = (driver) =>
+  driver.executeScript(() => {
+    const doc = document.querySelector("iframe.viewer")?.contentDocument;
+    if (!doc || doc.URL !== "about:srcdoc" || doc.readyState !== "complete") return null;
+    const blocks = [...doc.querySelectorAll(":is(.mvd-wrap, .mvd-section) > *")];
+    const shown = blocks.filter((block) => block.getClientRects().length > 0).length;
+    return { shown, hidden: blocks.length - shown, titleShown: doc.querySelector(".mvd-title").getClientRects().length > 0 };
+  });
+
+test("a big document shows its first screen at once and the rest a part at a time, to the whole page", async () => {
+  const file = await writeManyBlocks(3_000_000);
+  const session = await reportingSession([file]);
+  try {
+    const { driver, window } = session;
+    // The page's first screen is there while later blocks are still to come, and the web process
+    // answers meanwhile: this very script runs between the parts.
+    const partly = await waitFor("the page never showed a part of itself first", async () => {
+      const blocks = await framedBlocks(driver);
+      return blocks && blocks.shown > 0 && blocks.hidden > 0 ? blocks : null;
+    }, 120000);
+    assert.equal(partly.titleShown, true, "the page's title is on the first screen");
+
+    // A search covers the whole document from the start: the word is in its last block.
+    await press(window, "ctrl+f");
+    await xdotool("type", "--delay", "20", "zeytinlik");
+    await waitFor("the search did not find the word in the last block", async () =>
+      (await session.lines()).includes("find-count 1 eşleşme"), 120000);
+    await press(window, "Escape");
+
+    const whole = await waitFor("the page never showed all of itself", async () => {
+      const blocks = await framedBlocks(driver);
+      return blocks && blocks.hidden === 0 ? blocks : null;
+    }, 120000);
+    assert.ok(whole.shown > 1000, `${whole.shown} blocks`);
+    const { page } = await mvdRender(file);
+    await expectShell(driver, readyTree({ label: path.basename(file), title: "Bölümlü rapor", page }), "the page is mvd render's, byte for byte");
+
+    // The outline reaches the last heading, and F5 keeps the place far down the page.
+    await press(window, "F9");
+    await waitFor("F9 did not show the outline", async () => (await session.lines()).includes("outline shown"));
+    await press(window, "End", "Return");
+    const lastAtTop = () =>
+      driver.executeScript(() => {
+        const doc = document.querySelector("iframe.viewer").contentDocument;
+        const heading = [...doc.querySelectorAll("h2")].find((h) => h.textContent === "Son bölüm");
+        return Math.abs(heading.getBoundingClientRect().top) <= 1 ? doc.defaultView.scrollY : null;
+      });
+    const place = await waitFor("the outline did not scroll to the last heading", lastAtTop);
+    // The reload draws a new frame; the old one is known by a mark of the test's own.
+    await driver.executeScript(() => { document.querySelector("iframe.viewer").beforeReload = true; });
+    await press(window, "F5");
+    await waitFor("F5 lost the reader's place", async () => {
+      return driver.executeScript((place) => {
+        const frame = document.querySelector("iframe.viewer");
+        const doc = frame?.contentDocument;
+        return !!doc && !frame.beforeReload && doc.URL === "about:srcdoc" && doc.readyState === "complete" &&
+          frame.contentWindow.scrollY === place;
+      }, place);
+    }, 120000);
+  } finally {
+    await session.close();
+  }
+});

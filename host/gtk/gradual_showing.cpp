@@ -1,0 +1,72 @@
+#include "host/gtk/gradual_showing.h"
+
+#include "host/gtk/host.h"
+#include "host/gtk/reading_place.h"
+
+namespace tavrok {
+
+namespace {
+
+// The blocks of the page: the children of its column and of its sections.
+constexpr const char* HIDE_UNMARKED = R"CSS(@media screen {
+  :is(.mvd-wrap, .mvd-section) > :not([data-tavrok-shown]) { display: none !important; }
+})CSS";
+
+// Marks the parts of the frame's page once it has loaded, in document order: a first part of 16
+// blocks, more than a screen holds, then in each frame a part that grows while laying it out takes
+// well under a quarter of a second and shrinks when it takes longer, so that the web process
+// answers the reader between parts. A part marked already by another of the host's scripts is
+// passed over. Ends when the frame holds another page.
+constexpr std::string_view MARK_PARTS = R"JS(
+const frame = document.querySelector("iframe.viewer");
+if (!frame) return false;
+let page = frame.contentDocument;
+if (!page || page.URL !== "about:srcdoc" || page.readyState !== "complete") {
+  await new Promise((resolve) => frame.addEventListener("load", resolve, { once: true }));
+  page = frame.contentDocument;
+}
+const parts = page.querySelectorAll(":is(.mvd-wrap, .mvd-section) > *");
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+let size = 16;
+let at = 0;
+while (at < parts.length) {
+  if (!frame.isConnected || frame.contentDocument !== page) return false;
+  const started = performance.now();
+  for (const end = Math.min(parts.length, at + size); at < end; ++at) {
+    if (!parts[at].hasAttribute("data-tavrok-shown")) parts[at].setAttribute("data-tavrok-shown", "");
+  }
+  await nextFrame();
+  const took = performance.now() - started;
+  if (took < 120) size *= 2;
+  else if (took > 250) size = Math.max(16, size >> 1);
+}
+return true;
+)JS";
+
+}  // namespace
+
+void prepare_gradual_showing(Host& host, std::size_t state_bytes) {
+    const bool gradual =
+        host.viewer && shows_document(*host.viewer) && state_bytes >= GRADUAL_PAGE_BYTES;
+    if (gradual == static_cast<bool>(host.gradual.sheet)) return;
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(host.view);
+    if (!gradual) {
+        webkit_user_content_manager_remove_style_sheet(manager, host.gradual.sheet.get());
+        host.gradual.sheet.reset();
+        return;
+    }
+    host.gradual.sheet.reset(
+        webkit_user_style_sheet_new(HIDE_UNMARKED, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
+    webkit_user_content_manager_add_style_sheet(manager, host.gradual.sheet.get());
+}
+
+void start_gradual_showing(Host& host) {
+    if (!host.gradual.sheet) return;
+    // The script ends by itself when the frame is replaced.
+    webkit_web_view_call_async_javascript_function(
+        host.view, MARK_PARTS.data(), static_cast<gssize>(MARK_PARTS.size()), nullptr,
+        HOST_SCRIPT_WORLD, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace tavrok
