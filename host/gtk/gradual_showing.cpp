@@ -7,11 +7,6 @@ namespace tavrok {
 
 namespace {
 
-// The blocks of the page: the children of its column and of its sections.
-constexpr const char* HIDE_UNMARKED = R"CSS(@media screen {
-  :is(.mvd-wrap, .mvd-section) > :not([data-tavrok-shown]) { display: none !important; }
-})CSS";
-
 // Marks the parts of the frame's page once it has loaded, in document order: a first part of 16
 // blocks, more than a screen holds, then in each frame a part that grows while laying it out takes
 // well under a quarter of a second and shrinks when it takes longer, so that the web process
@@ -45,6 +40,13 @@ return true;
 
 }  // namespace
 
+const char* gradual_style_sheet() {
+    // The blocks of the page: the children of its column and of its sections.
+    return R"CSS(@media screen {
+  :is(.mvd-wrap, .mvd-section) > :not([data-tavrok-shown]) { display: none !important; }
+})CSS";
+}
+
 void prepare_gradual_showing(Host& host, std::size_t state_bytes) {
     const bool gradual =
         host.viewer && shows_document(*host.viewer) && state_bytes >= GRADUAL_PAGE_BYTES;
@@ -56,7 +58,7 @@ void prepare_gradual_showing(Host& host, std::size_t state_bytes) {
         return;
     }
     host.gradual.sheet.reset(
-        webkit_user_style_sheet_new(HIDE_UNMARKED, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        webkit_user_style_sheet_new(gradual_style_sheet(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                     WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
     webkit_user_content_manager_add_style_sheet(manager, host.gradual.sheet.get());
 }

@@ -37,6 +37,9 @@ for (const part of page.querySelectorAll(":is(.mvd-wrap, .mvd-section) > :not([d
 }
 )JS";
 
+// The style sheet: on screen, a block of the page without the mark has no box.
+const char* gradual_style_sheet();
+
 struct GradualShowing {
     Owned<WebKitUserStyleSheet, webkit_user_style_sheet_unref> sheet;  // while it is installed
 };
