@@ -7,20 +7,30 @@ namespace tavrok {
 
 namespace {
 
-// Marks the parts of the frame's page once it has loaded, in document order: a first part of 16
-// blocks, more than a screen holds, then in each frame a part that grows while laying it out takes
+// Marks the parts of the frame's page in document order: its first 16 blocks, more than a screen
+// holds, as soon as the parser has them (it lets timers run between its slices, and this
+// measured a quarter to a half second sooner than waiting for the load), then, once loaded, in
+// each frame a part that grows while laying it out takes
 // well under a quarter of a second and shrinks when it takes longer, so that the web process
 // answers the reader between parts. A part marked already by another of the host's scripts is
 // passed over. Ends when the frame holds another page.
 constexpr std::string_view MARK_PARTS = R"JS(
 const frame = document.querySelector("iframe.viewer");
 if (!frame) return false;
-let page = frame.contentDocument;
-if (!page || page.URL !== "about:srcdoc" || page.readyState !== "complete") {
-  await new Promise((resolve) => frame.addEventListener("load", resolve, { once: true }));
-  page = frame.contentDocument;
+const PARTS = ":is(.mvd-wrap, .mvd-section) > *";
+const loaded = (page) => page?.URL === "about:srcdoc" && page.readyState === "complete";
+while (frame.isConnected && !loaded(frame.contentDocument)) {
+  const early = frame.contentDocument;
+  if (early?.URL === "about:srcdoc") {
+    for (const part of [...early.querySelectorAll(PARTS)].slice(0, 16)) {
+      part.setAttribute("data-tavrok-shown", "");
+    }
+  }
+  await new Promise((resolve) => setTimeout(resolve, 16));
 }
-const parts = page.querySelectorAll(":is(.mvd-wrap, .mvd-section) > *");
+if (!frame.isConnected) return false;
+const page = frame.contentDocument;
+const parts = page.querySelectorAll(PARTS);
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 let size = 16;
 let at = 0;
