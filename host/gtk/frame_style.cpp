@@ -39,12 +39,15 @@ std::string rtl_rules() {
 }
 
 // A table scrolls both ways in a box of its own, no taller than the frame, so that its header
-// row can stay at the box's top while the rows move under it.
+// row can stay at the box's top while the rows move under it. Only the table under the pointer
+// or holding the keyboard keeps its header there: every sticky cell costs the engine work in
+// every frame, which made a page of thousands of tables slow to scroll.
 constexpr std::string_view SCREEN_RULES =
     "@media screen {\n"
     ".mvd-table { display: block !important; overflow: auto !important; max-height: 85vh "
     "!important; }\n"
-    ".mvd-table > thead th { position: sticky !important; top: 0; z-index: 1; }\n"
+    ".mvd-table:is(:hover, :focus-within) > thead th { position: sticky !important; top: 0; "
+    "z-index: 1; }\n"
     "}\n";
 
 constexpr std::string_view PRINT_RULES =

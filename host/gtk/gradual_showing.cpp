@@ -10,10 +10,10 @@ namespace {
 // Marks the parts of the frame's page in document order: its first 16 blocks, more than a screen
 // holds, as soon as the parser has them (it lets timers run between its slices, and this
 // measured a quarter to a half second sooner than waiting for the load), then, once loaded, in
-// each frame a part that grows while laying it out takes
-// well under a quarter of a second and shrinks when it takes longer, so that the web process
-// answers the reader between parts. A part marked already by another of the host's scripts is
-// passed over. Ends when the frame holds another page.
+// each frame a part sized to be laid out in about 300 ms, so that the web process answers the
+// reader between parts while the whole page comes in not much later than in one go. A part
+// marked already by another of the host's scripts is passed over. Ends when the frame holds
+// another page.
 constexpr std::string_view MARK_PARTS = R"JS(
 const frame = document.querySelector("iframe.viewer");
 if (!frame) return false;
@@ -41,9 +41,9 @@ while (at < parts.length) {
     if (!parts[at].hasAttribute("data-tavrok-shown")) parts[at].setAttribute("data-tavrok-shown", "");
   }
   await nextFrame();
-  const took = performance.now() - started;
-  if (took < 120) size *= 2;
-  else if (took > 250) size = Math.max(16, size >> 1);
+  // The next part is sized to take about 300 ms by the pace of this one.
+  const took = Math.max(1, performance.now() - started);
+  size = Math.max(16, Math.min(size * 4, Math.round((size * 300) / took)));
 }
 return true;
 )JS";

@@ -214,6 +214,19 @@ test("the outline lists the document's headings and scrolls the frame to the one
 
 test("a wide table scrolls in its own box, with its header row in view", async () => {
   await open(docs["genis.mvd"]);
+  // The reader's pointer is over the table, as when its rows are scrolled with the wheel.
+  // The web view sits at the window's right edge, after the outline panel when that is shown.
+  const [x, y, viewWidth] = await session.driver.executeScript(() => {
+    const frame = document.querySelector("iframe.viewer");
+    const table = frame.contentDocument.querySelector("table.mvd-table").getBoundingClientRect();
+    const at = frame.getBoundingClientRect();
+    return [Math.round(at.left + table.left + 40), Math.round(at.top + table.top + 80), window.innerWidth];
+  });
+  const window = await waitForWindow("Tavrok");
+  const { stdout } = await run("xdotool", ["getwindowgeometry", "--shell", window]);
+  const windowWidth = Number(/WIDTH=(\d+)/.exec(stdout)[1]);
+  await run("xdotool", ["mousemove", "--window", window, String(windowWidth - viewWidth + x), String(y)]);
+  await session.driver.wait(() => inFrame((page) => page.querySelector("table.mvd-table").matches(":hover")), 10000, "the pointer is not over the table");
   const box = await inFrame((page) => {
     const table = page.querySelector("table.mvd-table");
     const before = { wide: table.scrollWidth > table.clientWidth, pageWide: page.scrollingElement.scrollWidth > page.scrollingElement.clientWidth };
