@@ -50,22 +50,33 @@ the next levers are a shortest-digits conversion of our own for doubles and fewe
 value in the parser's main loop (47 % of parsing is that loop itself, outside string and number
 scanning).
 
-**First screen of a big document.** WebKitGTK draws nothing of a big srcdoc until it has
-parsed and laid out all of it. Measured on the 10 MB report (13.7 MB page) in the bare window,
-with the UI process sending a trivial script every 100 ms to see when the web process answers
-and watching the window's pixels: after the handover the web process still answers between
-slices of parsing for about 2.5 s (pauses of 0.5-0.9 s), yet nothing of the frame is painted;
-then one task runs for 13.6 s without answering, and the first screen comes right after it. The
-whole document is laid out in that one task, so no rule that skips off-screen work can move the
-first paint: a user style sheet with `content-visibility: auto` and `contain-intrinsic-size` on
-sections, tables, KPI rows and paragraphs gave its first screen 13.3 s after the handover
-against 13.5 s without. Loaded by navigation instead of srcdoc, the same page showed its first
-screen 1.8 s after the handover, and a first srcdoc of the page's first 300 KB cut after a table
-row, replaced by the whole page once loaded, 3.0 s after (one run each; the machine's load
-average was 5 to 12). That lever is not taken yet: while the first part is shown, find,
-printing and the accessibility tree would see only it, so the host would have to withhold them
-until the whole page is in, and the web process, busy with the whole page, answers nothing for
-most of that time, so the first part could be seen but hardly used.
+"""
+
+FIRST_SCREEN_NOTE = """## How a big document's first screen comes early
+
+WebKitGTK lays out a page given as srcdoc only once it has parsed all of it, in one task. In the
+bare window with the 10 MB report (13.7 MB page), a trivial script sent every 100 ms got no answer
+for about 11 s after the handover; backtraces of the web process taken with gdb at 3, 6 and 9 s
+showed a parser task allocating nodes, then block layout and HarfBuzz shaping text. The same page
+with `body { display: none }` had loaded completely 0.7 s after the handover: parsing is not the
+cost, laying out all of it at once is. Rules that skip off-screen work made it worse:
+`content-visibility: auto` with an intrinsic size on the column's blocks took 115 s, and
+`content-visibility: hidden` 60 s; `nth-child` rules that hide all but the first blocks took
+50 s, since every block is counted from the start. (Tables with `border-collapse: separate` saved
+3.5 s of the 11, but change pixels.)
+
+So for a page of 512 KiB or more the host holds back, on screen only, every block of the page
+(the children of its column and of its sections) until a host script has marked it, and marks
+the first 16 blocks as soon as the parser has them (0.25-0.5 s sooner than after the load, in
+alternating runs), then, once loaded, a part per frame sized to be laid out in about 300 ms
+(`host/gtk/gradual_showing`). The web process answers between parts, and search, the outline,
+the reader's place after a reload and printing take the whole page. The table above gives the
+time from the handover to the first screen. The whole 10 MB page is in about 20 s after launch
+against about 12 s in one go: each part costs a style and layout pass of about 50-80 ms besides
+its own blocks. Sticky table headers had cost far more: with one sticky header row per table,
+every frame of this page took about 300 ms more once a third of it was shown, so the host's
+style sheet now keeps a header sticky only in the table under the pointer or holding the
+keyboard.
 """
 
 LAUNCH_MILESTONES = [("idle", "launch to idle shell drawn", 1.15),
@@ -315,6 +326,7 @@ def main():
     out("")
 
     out(NOTES)
+    out(FIRST_SCREEN_NOTE)
 
     with open(args.out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
