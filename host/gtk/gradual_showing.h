@@ -2,8 +2,8 @@
 // once it has parsed all of it, so the frame of a big document stays blank, and the web process
 // deaf, for as long as that takes (seconds for a 10 MB page). For a big page the host therefore
 // adds a style sheet that keeps every block of the page off the screen until the block carries
-// the host's mark, and a script of its own marks the blocks in document order, a growing part
-// each frame: the first screen shows at once and the web process answers between parts. The
+// the host's mark, and a script of its own marks the blocks in document order, a part each
+// frame: the first screen shows at once and the web process answers between parts. The
 // page's text stays what it was rendered as; only the marks go onto its elements, and print
 // ignores the style sheet, so paper always gets the whole document.
 #pragma once
@@ -49,7 +49,7 @@ struct GradualShowing {
 void prepare_gradual_showing(Host& host, std::size_t state_bytes);
 
 // After the state went to the page: with the style sheet installed, starts marking the parts of
-// the frame's page once it has loaded.
+// the frame's page, the first ones while it is still being parsed.
 void start_gradual_showing(Host& host);
 
 }  // namespace tavrok

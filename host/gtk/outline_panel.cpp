@@ -166,13 +166,13 @@ void on_position(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoi
     // A relayout (the panel opening narrows the frame) reports again the heading already in
     // view; moving the cursor then would undo the keys the reader has pressed in the list.
     if (current->number == host.outline.current) return;
-    host.outline.current = static_cast<int>(current->number);
     GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(host.outline.tree));
     if (!model) return;
     RowSearch search{.index = static_cast<int>(current->number), .found = nullptr};
     gtk_tree_model_foreach(model, find_row, &search);
     if (!search.found) return;
     Owned<GtkTreePath, gtk_tree_path_free> path{search.found};
+    host.outline.current = search.index;
     // The keyboard goes on from the highlighted heading.
     gtk_tree_view_set_cursor(GTK_TREE_VIEW(host.outline.tree), path.get(), nullptr, FALSE);
 }
