@@ -34,7 +34,9 @@ void show_indicator(Host& host, bool shown) {
         gtk_widget_show(box);
         gtk_spinner_start(GTK_SPINNER(spinner));
         // The box's own role is not spoken when it appears; the end is, as the shown document.
-        announce(host, BUSY_TEXT);
+        // Once the document has been announced and only its painting is awaited, saying that it
+        // is being opened would come after it and contradict it.
+        if (!host.busy.painting) announce(host, BUSY_TEXT);
     } else {
         gtk_spinner_stop(GTK_SPINNER(spinner));
         gtk_widget_hide(box);
