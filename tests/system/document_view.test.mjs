@@ -11,7 +11,7 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
-import { answerOpenDialog, clickButton, manifestDocument, mvdRender, waitForWindow, writeDocuments } from "./viewer_support.mjs";
+import { answerOpenDialog, clickButton, manifestDocument, mvdRender, pressKeys, waitForWindow, writeDocuments } from "./viewer_support.mjs";
 
 const run = promisify(execFile);
 const EXAMPLE = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "examples", "rapor.mvd");
@@ -105,9 +105,7 @@ async function open(file) {
 }
 
 async function keys(...strokes) {
-  const window = await waitForWindow("Tavrok");
-  await run("xdotool", ["windowfocus", "--sync", window]).catch(() => {});
-  await run("xdotool", ["key", "--delay", "100", ...strokes]);
+  await pressKeys(await waitForWindow("Tavrok"), "--delay", "100", ...strokes);
 }
 
 function inFrame(script, ...args) {

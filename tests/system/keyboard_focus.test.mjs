@@ -2,16 +2,12 @@
 // toolbar's buttons and the frame, and each shows a ring of at least 3:1 against the page, in the
 // light and the dark appearance. The frame's page text stays what `mvd render` writes.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
-import { manifestDocument, mvdRender, writeDocuments } from "./viewer_support.mjs";
-
-const run = promisify(execFile);
+import { manifestDocument, mvdRender, pressKeys, waitForWindow, writeDocuments } from "./viewer_support.mjs";
 
 const SCHEMES = {
   light: { theme: "Adwaita", ring: "rgb(11, 92, 171)" },
@@ -30,9 +26,7 @@ after(async () => {
 });
 
 async function press(...keys) {
-  const window = (await run("xdotool", ["search", "--onlyvisible", "--name", "^Tavrok$"])).stdout.split("\n")[0];
-  await run("xdotool", ["windowfocus", "--sync", window]).catch(() => {});
-  await run("xdotool", ["key", "--delay", "100", ...keys]);
+  await pressKeys(await waitForWindow("Tavrok"), "--delay", "100", ...keys);
 }
 
 // Which control has the keyboard, and the ring it shows: the frame's is drawn inside its

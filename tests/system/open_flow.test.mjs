@@ -7,26 +7,27 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { createWriteStream } from "node:fs";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { openSession } from "./session.mjs";
 import {
   errorTree,
   expectShell,
   manifestDocument,
   mvdRender,
+  newMainWindow,
+  pressKeys,
   readyTree,
+  reportingSession,
   settle,
+  typeText,
   visibleWindows,
-  xdotool,
 } from "./viewer_support.mjs";
 
 const PROGRAM = process.env.TAVROK_PROGRAM;
 
 let dir;
-let reports = 0;
 
 before(async () => {
   dir = await mkdtemp(path.join(tmpdir(), "tavrok-open-flow-"));
@@ -34,22 +35,6 @@ before(async () => {
 after(async () => {
   await rm(dir, { recursive: true, force: true });
 });
-
-// The main window of a program started after `before` was taken.
-async function newMainWindow(before) {
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const fresh = (await visibleWindows("Tavrok")).find((id) => !before.includes(id));
-    if (fresh) return fresh;
-    if (Date.now() > deadline) assert.fail("no new Tavrok window");
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
-async function press(window, ...keys) {
-  await xdotool("windowfocus", "--sync", window).catch(() => {});
-  await xdotool("key", ...keys);
-}
 
 // A document of about `bytes` whose bulk is one long table, written once per size.
 const reportsMade = new Map();
@@ -77,17 +62,6 @@ async function writeBigReport(bytes) {
   out.end("]}]}</script>\n</body></html>\n");
   await once(out, "finish");
   return file;
-}
-
-// The test build with its report; `lines()` gives what it has reported so far.
-async function reportingSession(args) {
-  reports += 1;
-  const report = path.join(dir, `report-${reports}.txt`);
-  await writeFile(report, "");
-  const before = await visibleWindows("Tavrok");
-  const session = await openSession({ args: [...args, `--automation-report=${report}`] });
-  const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
-  return { ...session, window: await newMainWindow(before), lines };
 }
 
 async function waitFor(what, condition, milliseconds = 60000) {
@@ -123,7 +97,7 @@ test("a window asked to close while a 100 MB document loads ends at once", async
     // The document is being read or processed now: that takes seconds for 100 MB.
     await new Promise((resolve) => setTimeout(resolve, 500));
     const asked = Date.now();
-    await press(window, "ctrl+w");
+    await pressKeys(window, "ctrl+w");
     // A generous bound: a window whose loop waits for the document takes many seconds.
     const ended = await Promise.race([exited, new Promise((resolve) => setTimeout(() => resolve(null), 5000))]);
     assert.deepEqual(ended, [0, null], `still running ${Date.now() - asked} ms after Ctrl+W`);
@@ -134,7 +108,7 @@ test("a window asked to close while a 100 MB document loads ends at once", async
 
 test("the busy indication shows while a big document opens and goes once the frame has painted it", async () => {
   const file = await bigReport(1_000_000);
-  const session = await reportingSession([file]);
+  const session = await reportingSession(dir, [file]);
   try {
     const { driver } = session;
     await waitFor("no busy indication", async () => (await session.lines()).includes("busy shown"));
@@ -167,7 +141,7 @@ function longDocument(heading) {
 test("F5 and a change on disk show the new content at the reader's place", async () => {
   const file = path.join(dir, "uzun.mvd");
   await writeFile(file, longDocument("Birinci hali"));
-  const session = await reportingSession([file]);
+  const session = await reportingSession(dir, [file]);
   try {
     const { driver, window } = session;
     await waitFor("the document never loaded", async () => (await frameState(driver)).loaded);
@@ -180,7 +154,7 @@ test("F5 and a change on disk show the new content at the reader's place", async
       ["disk", "Dördüncü hali"],
     ]) {
       await writeFile(file, longDocument(heading));
-      if (change !== "disk") await press(window, change);
+      if (change !== "disk") await pressKeys(window, change);
       await waitFor(`${change}: no ${heading}`, async () => {
         const now = await frameState(driver);
         return now.loaded && now.text.includes(heading);
@@ -209,7 +183,7 @@ test("F5 and a change on disk show the new content at the reader's place", async
 test("F5 in the error state opens the fixed file", async () => {
   const file = path.join(dir, "onarilan.mvd");
   await writeFile(file, "<p>no manifest yet</p>");
-  const session = await reportingSession([file]);
+  const session = await reportingSession(dir, [file]);
   try {
     const { driver, window } = session;
     await expectShell(driver, errorTree("Geçerli MVD manifest bulunamadı."), "the error state");
@@ -217,7 +191,7 @@ test("F5 in the error state opens the fixed file", async () => {
     // Without a document shown nothing is watched: the error stays until F5.
     await new Promise((resolve) => setTimeout(resolve, 1000));
     await expectShell(driver, errorTree("Geçerli MVD manifest bulunamadı."), "still the error state");
-    await press(window, "F5");
+    await pressKeys(window, "F5");
     const { page } = await mvdRender(file);
     await expectShell(driver, readyTree({ label: "onarilan.mvd", title: "Onarıldı", page }), "the fixed file");
   } finally {
@@ -262,7 +236,7 @@ const framedBlocks = (driver) =>
 
 test("a big document shows its first screen at once and the rest a part at a time, to the whole page", async () => {
   const file = await writeManyBlocks(3_000_000);
-  const session = await reportingSession([file]);
+  const session = await reportingSession(dir, [file]);
   try {
     const { driver, window } = session;
     // The page's first screen is there while later blocks are still to come, and the web process
@@ -274,11 +248,11 @@ test("a big document shows its first screen at once and the rest a part at a tim
     assert.equal(partly.titleShown, true, "the page's title is on the first screen");
 
     // A search covers the whole document from the start: the word is in its last block.
-    await press(window, "ctrl+f");
-    await xdotool("type", "--delay", "20", "zeytinlik");
+    await pressKeys(window, "ctrl+f");
+    await typeText(window, "zeytinlik");
     await waitFor("the search did not find the word in the last block", async () =>
       (await session.lines()).includes("find-count 1 eşleşme"), 120000);
-    await press(window, "Escape");
+    await pressKeys(window, "Escape");
 
     const whole = await waitFor("the page never showed all of itself", async () => {
       const blocks = await framedBlocks(driver);
@@ -289,9 +263,9 @@ test("a big document shows its first screen at once and the rest a part at a tim
     await expectShell(driver, readyTree({ label: path.basename(file), title: "Bölümlü rapor", page }), "the page is mvd render's, byte for byte");
 
     // The outline reaches the last heading, and F5 keeps the place far down the page.
-    await press(window, "F9");
+    await pressKeys(window, "F9");
     await waitFor("F9 did not show the outline", async () => (await session.lines()).includes("outline shown"));
-    await press(window, "End", "Return");
+    await pressKeys(window, "End", "Return");
     const lastAtTop = () =>
       driver.executeScript(() => {
         const doc = document.querySelector("iframe.viewer").contentDocument;
@@ -301,7 +275,7 @@ test("a big document shows its first screen at once and the rest a part at a tim
     const place = await waitFor("the outline did not scroll to the last heading", lastAtTop);
     // The reload draws a new frame; the old one is known by a mark of the test's own.
     await driver.executeScript(() => { document.querySelector("iframe.viewer").beforeReload = true; });
-    await press(window, "F5");
+    await pressKeys(window, "F5");
     await waitFor("F5 lost the reader's place", async () => {
       return driver.executeScript((place) => {
         const frame = document.querySelector("iframe.viewer");

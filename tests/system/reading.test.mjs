@@ -5,18 +5,21 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { openSession } from "./session.mjs";
 import {
   answerOpenDialog,
   expectShell,
   idleTree,
   manifestDocument,
+  newMainWindow,
+  pressKeys,
   pressUntilClosed,
+  reportingSession as startReporting,
   settle,
+  typeText,
   visibleWindows,
   waitForWindow,
   windowNames,
@@ -44,7 +47,6 @@ const ORCHARD = manifestDocument({
 
 let dir;
 let docs;
-let reports = 0;
 
 before(async () => {
   dir = await mkdtemp(path.join(tmpdir(), "tavrok-reading-"));
@@ -58,17 +60,6 @@ after(async () => {
   await rm(dir, { recursive: true, force: true });
 });
 
-async function press(window, ...keys) {
-  // Focusing a window that is being mapped can fail; the keys then go where the pointer is.
-  await xdotool("windowfocus", "--sync", window).catch(() => {});
-  await xdotool("key", ...keys);
-}
-
-async function typeText(window, text) {
-  await xdotool("windowfocus", "--sync", window).catch(() => {});
-  await xdotool("type", "--delay", "20", text);
-}
-
 async function clickAt(window, { x, y }, button) {
   await xdotool("mousemove", "--window", window, String(Math.round(x)), String(Math.round(y)));
   await xdotool("click", String(button));
@@ -78,35 +69,16 @@ async function visibleWindow(name) {
   return (await visibleWindows(name))[0] ?? null;
 }
 
-// The main window of a program started after `before` was taken: the window of the program
-// before it may still be going away.
-async function newMainWindow(before) {
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const fresh = (await visibleWindows("Tavrok")).find((id) => !before.includes(id));
-    if (fresh) return fresh;
-    if (Date.now() > deadline) assert.fail("no new Tavrok window");
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
-// The test build with its report; `lines()` gives what it has reported so far.
+// The test build with its report; `expectLine` waits for a line of it.
 async function reportingSession(args = []) {
-  reports += 1;
-  const report = path.join(dir, `report-${reports}.txt`);
-  await writeFile(report, "");
-  const before = await visibleWindows("Tavrok");
-  const session = await openSession({ args: [...args, `--automation-report=${report}`] });
-  const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
+  const session = await startReporting(dir, args);
   return {
     ...session,
-    window: await newMainWindow(before),
-    lines,
     // Waits for `line` among the lines reported after the first `from`; gives its index.
     async expectLine(from, line) {
       const deadline = Date.now() + 30000;
       for (;;) {
-        const all = await lines();
+        const all = await session.lines();
         const at = all.indexOf(line, from);
         if (at >= 0) return at;
         if (Date.now() > deadline) assert.fail(`no "${line}" after line ${from}: ${JSON.stringify(all)}`);
@@ -143,7 +115,7 @@ test("Ctrl+F finds, counts and steps through the matches; a miss says so; Escape
     const { driver, window } = session;
     await waitForFrameText(driver, "ELMA turtası");
 
-    await press(window, "ctrl+f");
+    await pressKeys(window, "ctrl+f");
     let at = await session.expectLine(0, "find-bar shown");
     await typeText(window, "elma");
     at = await session.expectLine(at, "find-count 3 eşleşme");
@@ -154,32 +126,32 @@ test("Ctrl+F finds, counts and steps through the matches; a miss says so; Escape
     // Enter and F3 go forward, Shift+Enter and Shift+F3 back, round past the end.
     const offsets = [first.offset];
     for (const key of ["Return", "F3", "F3"]) {
-      await press(window, key);
+      await pressKeys(window, key);
       await driver.wait(async () => (await frameSelection(driver)).offset !== offsets.at(-1), 10000, key);
       offsets.push((await frameSelection(driver)).offset);
     }
     assert.equal(offsets[3], offsets[0], `three steps go round the three matches: ${offsets}`);
     assert.equal(new Set(offsets).size, 3, `${offsets}`);
     for (const key of ["shift+Return", "shift+F3"]) {
-      await press(window, key);
+      await pressKeys(window, key);
       await driver.wait(async () => (await frameSelection(driver)).offset !== offsets.at(-1), 10000, key);
       offsets.push((await frameSelection(driver)).offset);
     }
     assert.deepEqual(offsets.slice(4), [offsets[2], offsets[1]], "back the way it came");
 
-    await press(window, "ctrl+a");
+    await pressKeys(window, "ctrl+a");
     await typeText(window, "armut");
     at = await session.expectLine(at, "find-count Bulunamadı");
 
     const searched = at;
-    await press(window, "Escape");
+    await pressKeys(window, "Escape");
     at = await session.expectLine(searched, "find-bar hidden");
     await session.expectLine(searched, "find-count ");
 
     // Opened again, the bar starts empty: F3 finds nothing to count.
-    await press(window, "ctrl+f");
+    await pressKeys(window, "ctrl+f");
     const reopened = await session.expectLine(at, "find-bar shown");
-    await press(window, "F3", "Escape");
+    await pressKeys(window, "F3", "Escape");
     const closed = await session.expectLine(reopened, "find-bar hidden");
     const counts = (await session.lines()).slice(reopened, closed).filter((line) => line.startsWith("find-count "));
     assert.ok(counts.every((line) => line === "find-count "), JSON.stringify(counts));
@@ -193,11 +165,11 @@ test("Ctrl+O opens the dialog, and opening another document closes the search ba
   try {
     const { driver, window } = session;
     await waitForFrameText(driver, "ELMA turtası");
-    await press(window, "ctrl+f");
+    await pressKeys(window, "ctrl+f");
     await typeText(window, "elma");
     let at = await session.expectLine(0, "find-count 3 eşleşme");
 
-    await press(window, "ctrl+o");
+    await pressKeys(window, "ctrl+o");
     await answerOpenDialog(docs["ikinci.mvd"]);
     at = await session.expectLine(at, "find-bar hidden");
     await driver.wait(
@@ -206,7 +178,7 @@ test("Ctrl+O opens the dialog, and opening another document closes the search ba
     );
 
     // Cancelled, the dialog changes nothing.
-    await press(window, "ctrl+o");
+    await pressKeys(window, "ctrl+o");
     await answerOpenDialog(null);
     await settle(driver);
     assert.equal(await driver.executeScript(() => document.querySelector(".meta").textContent), "ikinci.mvd · İkinci belge");
@@ -222,13 +194,13 @@ test("the zoom keys and Ctrl+scroll change the view's zoom within its bounds, an
     await waitForFrameText(driver, "ELMA turtası");
     const zooms = async (from) => (await session.lines()).slice(from).filter((line) => line.startsWith("zoom "));
 
-    await press(window, "ctrl+plus");
+    await pressKeys(window, "ctrl+plus");
     let at = await session.expectLine(0, "zoom 1.10");
-    await press(window, "ctrl+equal");
+    await pressKeys(window, "ctrl+equal");
     at = await session.expectLine(at, "zoom 1.25");
-    await press(window, "ctrl+minus");
+    await pressKeys(window, "ctrl+minus");
     at = await session.expectLine(at, "zoom 1.10");
-    await press(window, "ctrl+0");
+    await pressKeys(window, "ctrl+0");
     at = await session.expectLine(at, "zoom 1.00");
 
     // Each wheel notch with Ctrl held is one step; without Ctrl the wheel only scrolls.
@@ -240,12 +212,12 @@ test("the zoom keys and Ctrl+scroll change the view's zoom within its bounds, an
     await xdotool("click", "5");
 
     // Past the smallest step nothing changes any more.
-    await press(window, ...Array(8).fill("ctrl+minus"));
-    await press(window, "ctrl+0");
+    await pressKeys(window, ...Array(8).fill("ctrl+minus"));
+    await pressKeys(window, "ctrl+0");
     const end = await session.expectLine(at + 1, "zoom 1.00");
     assert.deepEqual(await zooms(at + 1), ["zoom 0.80", "zoom 0.67", "zoom 0.50", "zoom 1.00"]);
-    await press(window, ...Array(14).fill("ctrl+plus"));
-    await press(window, "ctrl+0");
+    await pressKeys(window, ...Array(14).fill("ctrl+plus"));
+    await pressKeys(window, "ctrl+0");
     await session.expectLine(end + 1, "zoom 1.00");
     const up = await zooms(end + 1);
     assert.deepEqual(up.slice(-2), ["zoom 3.00", "zoom 1.00"], JSON.stringify(up));
@@ -266,7 +238,7 @@ test("F5 and Ctrl+R read the shown document again, without loading the shell pag
     });
     for (const [key, title] of [["F5", "İkinci hali"], ["ctrl+r", "Üçüncü hali"]]) {
       await writeFile(file, manifestDocument({ title }));
-      await press(window, key);
+      await pressKeys(window, key);
       await driver.wait(
         async () => (await driver.executeScript(() => document.querySelector(".meta")?.textContent)) === `degisen.mvd · ${title}`,
         30000,
@@ -287,10 +259,10 @@ test("with no document shown, F5, Ctrl+R, Ctrl+F and Ctrl+P do nothing", async (
     await driver.executeScript(() => {
       window.shellMarker = "aynı sayfa";
     });
-    await press(window, "F5", "ctrl+r", "ctrl+f", "ctrl+p");
+    await pressKeys(window, "F5", "ctrl+r", "ctrl+f", "ctrl+p");
     // The zoom line shows that the keys before it were handled; the round trip, that whatever
     // they started has completed.
-    await press(window, "ctrl+plus");
+    await pressKeys(window, "ctrl+plus");
     await session.expectLine(0, "zoom 1.10");
     await settle(driver);
     await expectShell(driver, idleTree(), "still idle");
@@ -321,7 +293,7 @@ test("the document's context menu offers copy, select all, find and the outline;
     await clickAt(window, paragraph, 3);
     await session.expectLine(0, "menu select-all separator find outline");
     // Its first entry, "Tümünü Seç", selects the document and nothing of the shell page.
-    await press(window, "Down", "Return");
+    await pressKeys(window, "Down", "Return");
     await driver.wait(async () => (await frameSelection(driver)).text.includes("ELMA turtası"), 10000, "select all");
     assert.equal(await driver.executeScript(() => document.getSelection().toString()), "");
 
@@ -332,13 +304,13 @@ test("the document's context menu offers copy, select all, find and the outline;
     assert.deepEqual(await menus(), ["menu select-all separator find outline", "menu copy select-all separator find outline"]);
 
     // The last entry but one, "Bul", opens the search bar.
-    await press(window, "Up", "Up", "Return");
+    await pressKeys(window, "Up", "Up", "Return");
     await session.expectLine(0, "find-bar shown");
     // The last, "Ana hat", shows the outline.
     const before = (await session.lines()).length;
     await clickAt(window, paragraph, 3);
     await driver.wait(async () => (await session.lines()).slice(before).some((line) => line.startsWith("menu ")), 10000, "no menu");
-    await press(window, "Up", "Return");
+    await pressKeys(window, "Up", "Return");
     await session.expectLine(before, "outline shown");
   } finally {
     await session.close();
@@ -349,7 +321,7 @@ test("the document's context menu offers copy, select all, find and the outline;
 // loaded do nothing.
 async function pressUntilShown(window, keys, name) {
   for (let attempt = 0; attempt < 20; attempt += 1) {
-    await press(window, ...keys);
+    await pressKeys(window, ...keys);
     for (let look = 0; look < 15; look += 1) {
       await new Promise((resolve) => setTimeout(resolve, 100));
       const shown = await visibleWindow(name);
@@ -381,11 +353,11 @@ test("Ctrl+P opens the print dialog only with a document shown; Ctrl+W and Ctrl+
   try {
     await pressUntilClosed(await pressUntilShown(idle.window, ["ctrl+o"], "Aç"), [["Escape"]]);
     // Ctrl+O after Ctrl+P shows that the page had the keys in turn.
-    await press(idle.window, "ctrl+p", "ctrl+o");
+    await pressKeys(idle.window, "ctrl+p", "ctrl+o");
     const open = await waitForWindow("Aç");
     assert.ok(!(await windowNames()).includes("Print"), "no print dialog without a document");
     await pressUntilClosed(open, [["Escape"]]);
-    await press(idle.window, "ctrl+w");
+    await pressKeys(idle.window, "ctrl+w");
     assert.deepEqual(await idle.exited, [0, null]);
   } finally {
     idle.child.kill("SIGKILL");
@@ -395,7 +367,7 @@ test("Ctrl+P opens the print dialog only with a document shown; Ctrl+W and Ctrl+
   try {
     // Ctrl+P before the document is shown does nothing; it is pressed again until it prints.
     await pressUntilClosed(await pressUntilShown(ready.window, ["ctrl+p"], "Print"), [["Escape"]]);
-    await press(ready.window, "ctrl+q");
+    await pressKeys(ready.window, "ctrl+q");
     assert.deepEqual(await ready.exited, [0, null]);
   } finally {
     ready.child.kill("SIGKILL");
@@ -428,18 +400,18 @@ test("the search counts, highlights and steps through the document only, never t
       // The toolbar holds the word ("elma.mvd · Elma bahçesi" and the ".mvd aç" button).
       assert.ok(occurrences(places.toolbarText, word) > 0, places.toolbarText);
       const inFrame = occurrences(places.frameText, word);
-      await press(window, "ctrl+f");
+      await pressKeys(window, "ctrl+f");
       at = await session.expectLine(at, "find-bar shown");
       await typeText(window, word);
       at = await session.expectLine(at, `find-count ${inFrame > 0 ? `${inFrame} eşleşme` : "Bulunamadı"}`);
-      await press(window, "Escape");
+      await pressKeys(window, "Escape");
       at = await session.expectLine(at, "find-bar hidden");
     }
 
     // Round the matches once: every current match is the word in the frame, and the shell page
     // never gets a selection.
     const inFrame = occurrences(places.frameText, "elma");
-    await press(window, "ctrl+f");
+    await pressKeys(window, "ctrl+f");
     await typeText(window, "elma");
     at = await session.expectLine(at, `find-count ${inFrame} eşleşme`);
     await driver.wait(async () => (await frameSelection(driver)).text.toLocaleLowerCase("tr") === "elma", 10000);
@@ -449,7 +421,7 @@ test("the search counts, highlights and steps through the document only, never t
       assert.equal(selection.text.toLocaleLowerCase("tr"), "elma");
       assert.equal((await findPlaces(driver)).shellSelection, false);
       seen.push(`${selection.text}@${selection.offset}`);
-      await press(window, "F3");
+      await pressKeys(window, "F3");
       await driver.wait(async () => {
         const next = await frameSelection(driver);
         return `${next.text}@${next.offset}` !== seen.at(-1);

@@ -3,10 +3,10 @@
 // the frame must hold.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdir, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { isDeepStrictEqual, promisify } from "node:util";
-import { pageCall } from "./session.mjs";
+import { openSession, pageCall } from "./session.mjs";
 
 const run = promisify(execFile);
 
@@ -181,6 +181,41 @@ export async function visibleWindows(name) {
   } catch {
     return []; // xdotool fails when nothing matches
   }
+}
+
+// The main window of a program started after `before` (the visible windows named "Tavrok" then)
+// was taken: the window of the program before it may still be going away.
+export async function newMainWindow(before) {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const fresh = (await visibleWindows("Tavrok")).find((id) => !before.includes(id));
+    if (fresh) return fresh;
+    if (Date.now() > deadline) assert.fail("no new Tavrok window");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// Sends key strokes (xdotool key's arguments) to `window`. Focusing a window that is being
+// mapped can fail; the keys then go where the pointer is.
+export async function pressKeys(window, ...keys) {
+  await xdotool("windowfocus", "--sync", window).catch(() => {});
+  await xdotool("key", ...keys);
+}
+
+export async function typeText(window, text) {
+  await xdotool("windowfocus", "--sync", window).catch(() => {});
+  await xdotool("type", "--delay", "20", text);
+}
+
+// The test build started with `args` and a report file of its own in `dir`: its session, its
+// main window, and `lines()`, what it has reported so far.
+export async function reportingSession(dir, args = []) {
+  const report = path.join(await mkdtemp(path.join(dir, "report-")), "report.txt");
+  await writeFile(report, "");
+  const before = await visibleWindows("Tavrok");
+  const session = await openSession({ args: [...args, `--automation-report=${report}`] });
+  const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
+  return { ...session, window: await newMainWindow(before), lines };
 }
 
 // The visible top-level window named exactly `name`, waiting for it to appear.
