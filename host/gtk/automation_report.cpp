@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "format/owned.h"
 #include "host/gtk/host.h"
@@ -43,10 +44,15 @@ struct Report {
     std::string path;
 };
 
-void write_line(const Report& report, const std::string& line) {
-    if (Owned<std::FILE, fclose> file{std::fopen(report.path.c_str(), "a")}) {
-        std::fputs((line + "\n").c_str(), file.get());
+// Writes `text` to the file at `path`, opened with `mode` ("w" or "a").
+void write_file(const std::string& path, const char* mode, const std::string& text) {
+    if (Owned<std::FILE, fclose> file{std::fopen(path.c_str(), mode)}) {
+        std::fputs(text.c_str(), file.get());
     }
+}
+
+void write_line(const Report& report, const std::string& line) {
+    write_file(report.path, "a", line + "\n");
 }
 
 void on_search_mode(GObject*, GParamSpec*, gpointer data) {
@@ -151,6 +157,15 @@ std::string option_value(const Host& host, std::string_view option) {
     return value;
 }
 
+// `value`, kept under `key` for as long as the window lives.
+template <typename T>
+T* keep_with_window(Host& host, const char* key, T value) {
+    auto* kept = new T(std::move(value));
+    g_object_set_data_full(G_OBJECT(host.window), key, kept,
+                           [](gpointer data) { delete static_cast<T*>(data); });
+    return kept;
+}
+
 // Read back from the view, so that the file shows what the engine was given, whoever set it.
 void write_settings(WebKitWebView* view, const std::string& path) {
     WebKitSettings* settings = webkit_web_view_get_settings(view);
@@ -165,10 +180,7 @@ void write_settings(WebKitWebView* view, const std::string& path) {
         g_object_get(settings, spec->name, &value, nullptr);
         text += std::string(spec->name) + (value ? " true\n" : " false\n");
     }
-    if (std::FILE* file = std::fopen(path.c_str(), "w")) {
-        std::fputs(text.c_str(), file);
-        std::fclose(file);
-    }
+    write_file(path, "w", text);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -178,19 +190,14 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 void install_settings_report(Host& host) {
     std::string path = option_value(host, SETTINGS_OPTION);
     if (path.empty()) return;
-    auto* kept = new std::string(std::move(path));
-    g_object_set_data_full(G_OBJECT(host.window), "tavrok-automation-settings", kept,
-                           [](gpointer data) { delete static_cast<std::string*>(data); });
+    std::string* kept = keep_with_window(host, "tavrok-automation-settings", std::move(path));
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), kept);
 }
 
 gboolean on_shell_message(WebKitUserContentManager*, JSCValue* value,
                           WebKitScriptMessageReply* reply, gpointer data) {
     GCharPtr tree{jsc_value_to_string(value)};
-    if (std::FILE* file = std::fopen(static_cast<std::string*>(data)->c_str(), "a")) {
-        std::fputs((std::string(tree.get()) + "\n").c_str(), file);
-        std::fclose(file);
-    }
+    write_file(*static_cast<std::string*>(data), "a", std::string(tree.get()) + "\n");
     GObjectPtr<JSCValue> nothing{jsc_value_new_undefined(jsc_value_get_context(value))};
     webkit_script_message_reply_return_value(reply, nothing.get());
     return TRUE;
@@ -199,9 +206,7 @@ gboolean on_shell_message(WebKitUserContentManager*, JSCValue* value,
 void install_shell_report(Host& host) {
     std::string path = option_value(host, SHELL_OPTION);
     if (path.empty()) return;
-    auto* kept = new std::string(std::move(path));
-    g_object_set_data_full(G_OBJECT(host.window), "tavrok-automation-shell", kept,
-                           [](gpointer data) { delete static_cast<std::string*>(data); });
+    std::string* kept = keep_with_window(host, "tavrok-automation-shell", std::move(path));
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(host.view);
     add_shell_script(manager, SHELL_SCRIPT, SHELL_WORLD);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, SHELL_HANDLER,
@@ -218,9 +223,8 @@ void install_automation_report(Host& host) {
     install_shell_report(host);
     std::string path = option_value(host, REPORT_OPTION);
     if (path.empty()) return;
-    auto* report = new Report{host, std::move(path)};
-    g_object_set_data_full(G_OBJECT(host.window), "tavrok-automation-report", report,
-                           [](gpointer data) { delete static_cast<Report*>(data); });
+    Report* report =
+        keep_with_window(host, "tavrok-automation-report", Report{host, std::move(path)});
     g_signal_connect(host.find_bar.bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode),
                      report);
     g_signal_connect(host.find_bar.count, "notify::label", G_CALLBACK(on_count), report);
