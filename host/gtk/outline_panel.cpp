@@ -1,5 +1,6 @@
 #include "host/gtk/outline_panel.h"
 
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +24,10 @@ constexpr const char* POSITION_HANDLER = "tavrokOutline";
 
 enum Column { TEXT_COLUMN, INDEX_COLUMN };
 
-// Waits for the frame's document, lists its headings with their depth, and from then on
-// reports which heading's part is in view whenever a heading crosses the frame's edge. The
+// Waits for the frame's document, lists its headings with their depth along with the one whose
+// part is in view, and from then on reports the heading in view whenever it changes. Only a
+// change is reported: a relayout (the panel opening narrows the frame) that leaves the same
+// heading in view must not move the list's cursor away from where the reader has taken it. The
 // depth: 0 for the page title, the number of sections around a section's title, one more for a
 // table's title, and a text heading below the titles around it by its level.
 constexpr std::string_view READ_OUTLINE = R"JS(
@@ -48,7 +51,7 @@ const depth = (heading) => {
   }
   return sections + Math.max(1, Number(heading.tagName[1]) - 1);
 };
-const report = () => {
+const inView = () => {
   let current = 0;
   headings.forEach((heading, index) => {
     // A heading of a part not shown yet has no box.
@@ -56,13 +59,23 @@ const report = () => {
       current = index;
     }
   });
+  return current;
+};
+let last = inView();
+const report = () => {
+  const current = inView();
+  if (current === last) return;
+  last = current;
   window.webkit.messageHandlers.tavrokOutline.postMessage(JSON.stringify({ shown, current }));
 };
 if (headings.length > 0) {
   const observer = new IntersectionObserver(report, { root: page });
   for (const heading of headings) observer.observe(heading);
 }
-return JSON.stringify(headings.map((heading) => [depth(heading), heading.textContent]));
+return JSON.stringify({
+  current: last,
+  headings: headings.map((heading) => [depth(heading), heading.textContent]),
+});
 )JS";
 
 // Scrolls heading `index` to the frame's top. A big page may not show the heading yet; it shows
@@ -113,26 +126,6 @@ GObjectPtr<GtkTreeStore> outline_store(const JsonValue& entries) {
     return store;
 }
 
-void set_outline(Host& host, GtkTreeStore* store) {
-    gtk_tree_view_set_model(GTK_TREE_VIEW(host.outline.tree), GTK_TREE_MODEL(store));
-    gtk_tree_view_expand_all(GTK_TREE_VIEW(host.outline.tree));
-}
-
-void on_outline_read(GObject* view, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<Answer> answer{static_cast<Answer*>(data)};
-    GObjectPtr<JSCValue> value{webkit_web_view_call_async_javascript_function_finish(
-        WEBKIT_WEB_VIEW(view), result, nullptr)};
-    if (!value || answer->shown != answer->host.outline.shown ||
-        !jsc_value_is_string(value.get())) {
-        return;
-    }
-    GCharPtr text{jsc_value_to_string(value.get())};
-    if (!is_valid_utf8(text.get())) return;
-    auto entries = parse_json(text.get());
-    if (!entries || !is_list(entries->root())) return;
-    set_outline(answer->host, outline_store(entries->root()).get());
-}
-
 // The row of the heading with `index`, searched in document order.
 struct RowSearch {
     int index;
@@ -148,6 +141,55 @@ gboolean find_row(GtkTreeModel* model, GtkTreePath* path, GtkTreeIter* row, gpoi
     return TRUE;
 }
 
+// Puts the list's cursor, where the keyboard goes on from, on the heading with `index`; false
+// when the list does not hold it (yet).
+bool move_cursor(Host& host, int index) {
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(host.outline.tree));
+    if (!model) return false;
+    RowSearch search{.index = index, .found = nullptr};
+    gtk_tree_model_foreach(model, find_row, &search);
+    if (!search.found) return false;
+    const Owned<GtkTreePath, gtk_tree_path_free> path{search.found};
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(host.outline.tree), path.get(), nullptr, FALSE);
+    return true;
+}
+
+bool is_heading_index(const JsonValue& value) {
+    return value.kind == JsonKind::number && value.number >= 0 && value.number <= INT_MAX;
+}
+
+// The heading in view is now heading `index`: the list's cursor goes there.
+void follow_reading(Host& host, int index) {
+    if (move_cursor(host, index)) host.outline.current = index;
+}
+
+void set_outline(Host& host, GtkTreeStore* store) {
+    gtk_tree_view_set_model(GTK_TREE_VIEW(host.outline.tree), GTK_TREE_MODEL(store));
+    gtk_tree_view_expand_all(GTK_TREE_VIEW(host.outline.tree));
+}
+
+void on_outline_read(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Answer> answer{static_cast<Answer*>(data)};
+    GObjectPtr<JSCValue> value{webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(view), result, nullptr)};
+    if (!value || answer->shown != answer->host.outline.shown ||
+        !jsc_value_is_string(value.get())) {
+        return;
+    }
+    GCharPtr text{jsc_value_to_string(value.get())};
+    if (!is_valid_utf8(text.get())) return;
+    // {"current": i, "headings": [[depth, text], ...]}
+    auto outline = parse_json(text.get());
+    if (!outline) return;
+    const std::optional<JsonValue> headings = member_of(outline->root(), "headings");
+    const std::optional<JsonValue> current = member_of(outline->root(), "current");
+    if (!headings || !is_list(*headings)) return;
+    set_outline(answer->host, outline_store(*headings).get());
+    if (current && is_heading_index(*current)) {
+        follow_reading(answer->host, static_cast<int>(current->number));
+    }
+}
+
 // {"shown": n, "current": i} from the frame's reading position.
 void on_position(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     Host& host = *static_cast<Host*>(data);
@@ -160,21 +202,10 @@ void on_position(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoi
     const std::optional<JsonValue> shown = member_of(message->root(), "shown");
     const std::optional<JsonValue> current = member_of(message->root(), "current");
     if (!shown || !current || shown->kind != JsonKind::number ||
-        current->kind != JsonKind::number || shown->number != host.outline.shown) {
+        shown->number != host.outline.shown || !is_heading_index(*current)) {
         return;
     }
-    // A relayout (the panel opening narrows the frame) reports again the heading already in
-    // view; moving the cursor then would undo the keys the reader has pressed in the list.
-    if (current->number == host.outline.current) return;
-    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(host.outline.tree));
-    if (!model) return;
-    RowSearch search{.index = static_cast<int>(current->number), .found = nullptr};
-    gtk_tree_model_foreach(model, find_row, &search);
-    if (!search.found) return;
-    Owned<GtkTreePath, gtk_tree_path_free> path{search.found};
-    host.outline.current = search.index;
-    // The keyboard goes on from the highlighted heading.
-    gtk_tree_view_set_cursor(GTK_TREE_VIEW(host.outline.tree), path.get(), nullptr, FALSE);
+    follow_reading(host, static_cast<int>(current->number));
 }
 
 void on_row_activated(GtkTreeView* tree, GtkTreePath* path, GtkTreeViewColumn*, gpointer data) {
@@ -263,6 +294,9 @@ void toggle_outline(Host& host) {
     }
     if (!host.viewer || !shows_document(*host.viewer)) return;
     gtk_widget_show(host.outline.side);
+    // The keyboard starts at the heading in view; without a cursor the list would start at its
+    // first row.
+    if (host.outline.current >= 0) move_cursor(host, host.outline.current);
     gtk_widget_grab_focus(host.outline.tree);
 }
 

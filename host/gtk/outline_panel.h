@@ -18,7 +18,7 @@ struct OutlinePanel {
     GtkWidget* side = nullptr;  // the scrolled list beside the view, hidden until asked for
     GtkWidget* tree = nullptr;  // GtkTreeView over a GtkTreeStore of the headings
     unsigned shown = 0;         // counts the states shown; an answer about an earlier one is late
-    int current = -1;  // the heading in view that the list last moved to, -1 before the first
+    int current = -1;           // the heading in view, as the list last followed it; -1 before
 };
 
 // Puts the window's content beside the (hidden) outline; after the view is in the window.

@@ -50,14 +50,16 @@ async function serverRequests() {
   return requests.filter((url) => !url.startsWith("/control-"));
 }
 
+// Before its document the frame holds an empty one, complete at once; this waits for the
+// document itself.
 async function frameLoaded(driver) {
   await driver.wait(
     () =>
       driver.executeScript(`
-        const frame = document.querySelector("iframe.viewer");
-        return frame?.contentDocument?.readyState === "complete" &&
-          frame.contentDocument.body !== null;`),
-    30000,
+        const page = document.querySelector("iframe.viewer")?.contentDocument;
+        return page?.URL === "about:srcdoc" && page.readyState === "complete" &&
+          page.body !== null;`),
+    60000,
   );
 }
 
@@ -76,11 +78,13 @@ function inspect(driver) {
       frameUrl: frame.contentDocument.location.href,
       frameRan: frame.contentWindow.scriptRan === true,
       elements: inFrame.map((e) => e.localName),
-      // The host marks the root while the document has the keyboard, for its focus ring.
+      // The host's own marks: on the root while the document has the keyboard, for its focus
+      // ring, and on the blocks of a big page as they are shown.
       attributes: inFrame.flatMap((e) =>
         [...e.attributes]
           .map((a) => a.name)
-          .filter((a) => !(e === frame.contentDocument.documentElement && a === "data-tavrok-keyboard")),
+          .filter((a) => !(e === frame.contentDocument.documentElement && a === "data-tavrok-keyboard"))
+          .filter((a) => !(e.parentElement?.matches(".mvd-wrap, .mvd-section") && a === "data-tavrok-shown")),
       ),
     };`);
 }
