@@ -162,6 +162,9 @@ void add_view_with_find_bar(Host& host) {
 void open_find_bar(Host& host) {
     if (!host.viewer || !shows_document(*host.viewer)) return;
     gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(host.find_bar.bar), TRUE);
+    // The bar slides in, and its entry would be realized only in the next frame; keys typed
+    // before that would be dropped. Realized now, it takes them from the start.
+    gtk_widget_realize(host.find_bar.entry);
     gtk_widget_grab_focus(host.find_bar.entry);
     gtk_editable_select_region(GTK_EDITABLE(host.find_bar.entry), 0, -1);
 }
