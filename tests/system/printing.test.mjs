@@ -131,11 +131,18 @@ async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
     cwd: dir,
     // The print dialog is found by its English title.
     env: { ...process.env, XDG_CONFIG_HOME: path.join(dir, "config"), LANGUAGE: "en", ...env },
-    stdio: "ignore",
+    stdio: ["ignore", "ignore", "pipe"],
   });
+  let errors = "";
+  program.stderr.on("data", (chunk) => (errors += chunk));
+  let ended = null;
+  program.on("exit", (code, signal) => (ended = `exit ${code ?? signal}`));
   try {
     // A loaded machine can take long to show the window.
-    const window = await until("no window", () => waitForWindow("Tavrok").catch(() => null));
+    const window = await until("no window", () => {
+      assert.equal(ended, null, `the program ended before its window showed: ${errors}`);
+      return waitForWindow("Tavrok").catch(() => null);
+    });
     // The document is in the frame once the frame shows its type, light on dark or dark on light.
     await until("the document never showed", async () => {
       const { darkest, lightest } = await windowGrey(window, FRAME_BOX);
