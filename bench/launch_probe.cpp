@@ -9,7 +9,10 @@
 // error as "launch-milestone NAME MILLISECONDS", counted from TAVROK_PROBE_START (nanoseconds of
 // the real-time clock, taken by the launcher just before it started the program), followed by
 // "launch-pss NAME KILOBYTES", the program's proportional set size then. The loop ends
-// after the milestone named by TAVROK_PROBE_UNTIL: "idle" or "frame".
+// a second after the milestone named by TAVROK_PROBE_UNTIL ("idle" or "frame"), once the set
+// size has been reported again as "launch-pss-settled NAME KILOBYTES": what a window loads
+// only after its first paint (the rasterizer's compiler, for one) is in the idle figure then
+// as it is in the document's, so that their difference is what the document costs.
 //
 // While it waits for a frame it also reports when the page was handed to the web process
 // ("handover": the last script call carrying more than PAGE_CALL_BYTES) and when the document's
@@ -120,6 +123,21 @@ void report(const Probe& probe, const char* milestone) {
     report_at(probe, milestone, now_ns());
 }
 
+constexpr guint SETTLE_MS = 1000;
+
+// Reports the set size once the process has settled after `milestone`, then ends the loop.
+void settle_and_end(const char* milestone) {
+    g_timeout_add(
+        SETTLE_MS,
+        [](gpointer data) {
+            std::fprintf(stderr, "launch-pss-settled %s %ld\n", static_cast<const char*>(data),
+                         proportional_set_kb());
+            end_run();
+            return G_SOURCE_REMOVE;
+        },
+        const_cast<char*>(milestone));
+}
+
 // How many pixels of the heading's place are as dark as the document's text (the shell's idle
 // and muted texts are lighter).
 long dark_pixels_of_heading(WebKitWebView* view) {
@@ -155,7 +173,7 @@ gboolean look_for_first_screen(gpointer data) {
     probe->painted = true;
     report_at(*probe, "handover", probe->handover_ns);
     report(*probe, "paint");
-    if (probe->frame_shown) end_run();
+    if (probe->frame_shown) settle_and_end("frame");
     return G_SOURCE_REMOVE;
 }
 
@@ -193,7 +211,7 @@ void on_frame_shown(GObject* view, GAsyncResult* result, gpointer data) {
     report(*probe, "frame");
     probe->frame_shown = true;
     if (probe->painted) {
-        end_run();
+        settle_and_end("frame");
         return;
     }
     // The frame that the page has painted may not have reached the display yet; a run whose
@@ -201,7 +219,7 @@ void on_frame_shown(GObject* view, GAsyncResult* result, gpointer data) {
     g_timeout_add(
         FIRST_SCREEN_GRACE_MS,
         [](gpointer) {
-            end_run();
+            settle_and_end("frame");
             return G_SOURCE_REMOVE;
         },
         nullptr);
@@ -212,7 +230,7 @@ void on_idle_drawn(GObject* view, GAsyncResult* result, gpointer data) {
     Probe* probe = static_cast<Probe*>(data);
     report(*probe, "idle");
     if (!probe->until_frame) {
-        end_run();
+        settle_and_end("idle");
         return;
     }
     run_script(WEBKIT_WEB_VIEW(view), FRAME_SHOWN, on_frame_shown, probe);

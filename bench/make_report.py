@@ -300,8 +300,9 @@ def main():
     out("## UI process memory after showing the 10 MB document")
     out("")
     out("Proportional set size of `tavrok`'s own process (not its web process), taken by the"
-        " launch probe when the idle shell is drawn and when the document's frame has loaded and"
-        " been painted, medians. Alone: `build/mvd-gen report 10000000 DOC` and"
+        " launch probe a second after the idle shell was drawn and a second after the document's"
+        " frame had loaded and been painted, medians: what the window loads only after its first"
+        " paint is then on both sides. Alone: `build/mvd-gen report 10000000 DOC` and"
         " `xvfb-run -a dbus-run-session -- bench/measure_ui_memory \"$PWD/build\" DOC 3`"
         " in a build with `-DTAVROK_BENCH=ON`.")
     out("")
