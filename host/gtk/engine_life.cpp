@@ -27,8 +27,15 @@ void fail_run(Host& host, std::string_view reason) {
         &host, nullptr);
 }
 
+// Replacements of an ended web process that may end in a row before the page is back.
+constexpr int MAX_ENDS_UNSHOWN = 3;
+
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    if (event == WEBKIT_LOAD_FINISHED) static_cast<Host*>(data)->engine.page_shown = true;
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    EngineLife& engine = static_cast<Host*>(data)->engine;
+    engine.page_shown = true;
+    engine.ever_shown = true;
+    engine.ends_unshown = 0;
 }
 
 // A load that another one replaced is not a failure; any other before the page was shown is.
@@ -43,17 +50,23 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* erro
     return TRUE;
 }
 
-// A web process that ends before its page was shown cannot show the window: starting another
-// would only end the same way. One that ends later is replaced and the page drawn as it was,
-// unless it ran out of memory or keeps ending, when the page says so instead.
+// A web process that ends before the window's page was first shown cannot show the window:
+// starting another would only end the same way. One that ends later is replaced and the page
+// drawn as it was, unless it ran out of memory or keeps ending, when the page says so instead.
+// Replacements that end one after another before the page is back end the run too, rather than
+// replacing them for ever.
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                gpointer data) {
     Host& host = *static_cast<Host*>(data);
-    if (!host.engine.page_shown) {
+    if (!host.engine.ever_shown) {
         fail_run(host, reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                            ? "the web engine's process ran out of memory before the window's page "
                              "was shown"
                            : "the web engine's process ended before the window's page was shown");
+        return;
+    }
+    if (!host.engine.page_shown && ++host.engine.ends_unshown >= MAX_ENDS_UNSHOWN) {
+        fail_run(host, "the web engine's process keeps ending before the window's page is shown");
         return;
     }
     const bool keeps_ending = record_engine_end(host.engine.ends, g_get_monotonic_time());

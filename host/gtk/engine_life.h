@@ -17,6 +17,8 @@ struct Host;
 struct EngineLife {
     EngineEnds ends;
     bool page_shown = false;  // the shell page has loaded in the web process running now
+    bool ever_shown = false;  // the shell page has loaded once: a later end is no start-up failure
+    int ends_unshown = 0;     // the web processes in a row that ended before the page loaded
     bool reloading = false;   // the shell page is loaded again for a web process that ended
     std::optional<std::uint64_t> oom_kills;  // the control group's out-of-memory kills so far
 };

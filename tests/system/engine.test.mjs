@@ -95,12 +95,13 @@ async function webProcesses(pid) {
   return (await descendants(pid)).filter((process) => process.name === WEB_PROCESS).map((p) => p.pid);
 }
 
-// The one web process under `pid`, other than those in `gone`, once it is there.
-async function webProcess(pid, gone = []) {
+// The one web process under `pid`, other than those in `gone`, once it is there and runs at
+// least `threads` threads.
+async function webProcess(pid, gone = [], threads = 0) {
   const deadline = Date.now() + 30000;
   for (;;) {
     const live = (await webProcesses(pid)).filter((web) => !gone.includes(web));
-    if (live.length === 1) return live[0];
+    if (live.length === 1 && (await threadCount(live[0])) >= threads) return live[0];
     assert.ok(Date.now() < deadline, `web processes under ${pid}: ${live}`);
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
@@ -235,9 +236,11 @@ async function withWatchedWindow(args, body, prefix = []) {
       assert.deepEqual(all.slice(from).at(-1), expected, what);
       return all.length;
     },
-    // Kills the web process that shows the page now; gives the number of drawings before.
-    async killWebProcess() {
-      const web = await webProcess(child.pid, window.gone);
+    // Kills the web process that shows the page now, or with `early` the one that replaces it as
+    // soon as it runs its own threads (WebKit itself aborts for one killed sooner), which is
+    // before it has loaded the page; gives the number of drawings before.
+    async killWebProcess({ early = false } = {}) {
+      const web = await webProcess(child.pid, window.gone, early ? 10 : 0);
       const before = (await drawings()).length;
       process.kill(web, "SIGKILL");
       window.gone.push(web);
@@ -319,6 +322,16 @@ test("a third end of the web process within a minute shows that the document can
     }
     const from = await window.killWebProcess();
     await window.expectShell(from, errorTree(ENGINE_FAILED), "after the third kill");
+  });
+});
+
+test("replacements that end before the page is back count as ends of the web process", async () => {
+  const rendered = await mvdRender(docs["belge.mvd"]);
+  await withWatchedWindow([docs["belge.mvd"]], async (window) => {
+    await window.expectShell(0, readyTree({ label: "belge.mvd", title: "Motor belgesi", page: rendered.page }), "before");
+    const from = await window.killWebProcess();
+    for (let kill = 2; kill <= 3; kill += 1) await window.killWebProcess({ early: true });
+    await window.expectShell(from, errorTree(ENGINE_FAILED), "after three ends in a row");
   });
 });
 
