@@ -87,6 +87,11 @@ def role(node):
     return node.get_role_name()
 
 
+def xml_role(node):
+    """The ARIA role the page gave the object; an object that is going away has no attributes."""
+    return (node.get_attributes() or {}).get("xml-roles")
+
+
 def text_of(node):
     try:
         count = Atspi.Text.get_character_count(node)
@@ -359,7 +364,7 @@ class AccessibilityTest(unittest.TestCase):
                           f"meyve.mvd · {FRUIT_TITLE}") in log.events,
                  "a notification that comes into sight with the document's label")
         status = program.find(lambda n: role(n) == "status bar" or
-                              n.get_attributes().get("xml-roles") == "status", "a status")
+                              xml_role(n) == "status", "a status")
         self.assertEqual(status.get_attributes().get("container-live") or
                          status.get_attributes().get("live"), "polite")
         self.assertEqual(text_of(status), f"meyve.mvd · {FRUIT_TITLE}")
@@ -367,7 +372,7 @@ class AccessibilityTest(unittest.TestCase):
     def test_a_long_title_stays_on_one_line_and_is_whole_for_the_reader(self):
         program = self.start(self.docs["uzun-baslikli-bir-dosya-adi.mvd"])
         program.frame_document(LONG_TITLE)
-        status = program.find(lambda n: n.get_attributes().get("xml-roles") == "status",
+        status = program.find(lambda n: xml_role(n) == "status",
                               "the status")
         whole = f"uzun-baslikli-bir-dosya-adi.mvd · {LONG_TITLE}"
         self.assertEqual(text_of(status), whole)
@@ -390,7 +395,7 @@ class AccessibilityTest(unittest.TestCase):
         # Read again after the file is gone: the error state, spoken as an alert.
         os.remove(path)
         program.press("F5")
-        alert = program.find(lambda n: n.get_attributes().get("xml-roles") == "alert", "an alert")
+        alert = program.find(lambda n: xml_role(n) == "alert", "an alert")
         self.assertEqual(role(alert), "notification")
         self.assertEqual(text_of(alert), "Dosya açılamadı.")
         wait_for(lambda: ("object:state-changed:showing", 1, "notification", "Dosya açılamadı.")
@@ -401,7 +406,7 @@ class AccessibilityTest(unittest.TestCase):
         program.frame_document("Uzun belge")
         heading = program.find(lambda n: role(n) == "heading" and n.get_name() == "Bölüm 1",
                                "the first heading")
-        toolbar = program.find(lambda n: n.get_attributes().get("xml-roles") == "banner",
+        toolbar = program.find(lambda n: xml_role(n) == "banner",
                                "the toolbar")
         frame = program.find(lambda n: role(n) == "panel" and n.get_name() == "Uzun belge",
                              "the frame")
@@ -418,7 +423,7 @@ class AccessibilityTest(unittest.TestCase):
 
         controls = [program.find(lambda n: n.get_name() == name and role(n) == "push button",
                                  name) for name in (".mvd aç", "Yazdır / PDF")]
-        controls.append(program.find(lambda n: n.get_attributes().get("xml-roles") == "status",
+        controls.append(program.find(lambda n: xml_role(n) == "status",
                                      "the label"))
         bar, view, whole = extents(toolbar), extents(frame), extents(window)
         # The toolbar is as it was at 100%: one row, every control level with the others.
