@@ -427,8 +427,10 @@ test("a web process that never lives to show the page ends the run with a diagno
   assert.equal(signal, null, stderr);
   assert.equal(code, 1, stderr);
   assert.ok(killed.size >= 1);
+  // On a busy machine the first process may load the page before it is killed; then its
+  // replacements, which never do, end the run.
   assert.match(
     stderr,
-    /^Tavrok başlatılamadı: the web engine's process ended before the window's page was shown$/m,
+    /^Tavrok başlatılamadı: the web engine's process (ended before the window's page was shown|keeps ending before the window's page is shown)$/m,
   );
 });
