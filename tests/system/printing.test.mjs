@@ -148,6 +148,8 @@ async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
       const { darkest, lightest } = await windowGrey(window, FRAME_BOX);
       return lightest - darkest > 0.4;
     });
+    // Before Ctrl+P: the print dialog may come up over the window.
+    if (beforePrint) await beforePrint(window);
     const started = async () => (await reportLines(report)).some((line) => line.startsWith("print "));
     await until("the print never started", async () => {
       await xdotool("windowfocus", "--sync", window).catch(() => {});
@@ -159,7 +161,6 @@ async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
       }
       return false;
     });
-    if (beforePrint) await beforePrint(window);
     await pressUntilClosed(await waitForWindow("Print"), [["Return"]]);
     await until("the print never ended", async () =>
       (await reportLines(report)).some((line) => line === "print finished" || line === "print failed"),
