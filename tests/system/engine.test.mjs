@@ -27,6 +27,9 @@ import {
 const ENGINE_FAILED = "Belge gösterilemedi.";
 const TOO_BIG = "Belge bu bilgisayarda gösterilemeyecek kadar büyük.";
 const WEB_PROCESS = "WebKitWebProces"; // the kernel keeps 15 bytes of a process name
+// A web process killed before it runs this many threads of its own makes WebKit itself abort,
+// before it has even said who it is; one killed after is an end the program sees.
+const RUNNING_THREADS = 10;
 
 let dir;
 let docs;
@@ -237,10 +240,10 @@ async function withWatchedWindow(args, body, prefix = []) {
       return all.length;
     },
     // Kills the web process that shows the page now, or with `early` the one that replaces it as
-    // soon as it runs its own threads (WebKit itself aborts for one killed sooner), which is
-    // before it has loaded the page; gives the number of drawings before.
+    // soon as it runs its own threads, which is before it has loaded the page; gives the number
+    // of drawings before.
     async killWebProcess({ early = false } = {}) {
-      const web = await webProcess(child.pid, window.gone, early ? 10 : 0);
+      const web = await webProcess(child.pid, window.gone, early ? RUNNING_THREADS : 0);
       const before = (await drawings()).length;
       process.kill(web, "SIGKILL");
       window.gone.push(web);
@@ -413,7 +416,7 @@ test("a web process that never lives to show the page ends the run with a diagno
   const { code, signal, stderr } = await runShipped([], [docs["belge.mvd"]], async (child) => {
     while (child.exitCode === null && child.signalCode === null) {
       for (const web of await webProcesses(child.pid)) {
-        if (killed.has(web) || (await threadCount(web)) < 10) continue;
+        if (killed.has(web) || (await threadCount(web)) < RUNNING_THREADS) continue;
         killed.add(web);
         try {
           process.kill(web, "SIGKILL");
