@@ -154,6 +154,7 @@ void on_activate(GtkApplication* application, gpointer data) {
         WEBKIT_TYPE_WEB_VIEW, "web-context", launch.context, "user-content-manager", launch.content,
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     restrict_view_settings(webkit_web_view_get_settings(host.view));
+    paint_view_like_shell(host.window, host.view);
     add_view_with_find_bar(host);
     // Into the view's box, before the outline panel puts that box into a pane of its own.
     install_announcer(host);

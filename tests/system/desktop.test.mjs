@@ -13,7 +13,7 @@ import { pathToFileURL } from "node:url";
 import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
-import { answerOpenDialog, clickButton, manifestDocument, writeDocuments } from "./viewer_support.mjs";
+import { answerOpenDialog, clickButton, manifestDocument, watchWindowGreys, writeDocuments } from "./viewer_support.mjs";
 
 const run = promisify(execFile);
 const PROGRAM = process.env.TAVROK_PROGRAM;
@@ -179,6 +179,42 @@ for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
       assert.deepEqual(await left(), []);
     } finally {
       child.kill("SIGKILL");
+    }
+  });
+}
+
+// Until the shell page's style sheet applies, the web view paints the page on its own background:
+// in the dark appearance that must not be white. A box inside the view is watched from the
+// window's mapping until the document shows, on three launches: where a flash happens, it lasts
+// a tenth of a second or more, but it does not happen on every launch.
+for (const [how, env, scheme] of [
+  ["named in GTK_THEME", { GTK_THEME: "Adwaita:dark" }, "default"],
+  ["chosen by the desktop's preference", {}, "prefer-dark"],
+]) {
+  test(`in the dark appearance ${how}, the window never flashes white as it opens`, async () => {
+    await gsettings("set", "org.gnome.desktop.interface", "color-scheme", scheme);
+    try {
+      for (let launchNumber = 1; launchNumber <= 3; launchNumber += 1) {
+        const { child } = launch([docs["uzun.mvd"]], env);
+        let greys = null;
+        try {
+          const window = await until(async () => (await windowsOf(child.pid))[0], "a window");
+          greys = watchWindowGreys(window, { x: 40, y: 120, width: 200, height: 100 });
+          // Light type on the dark background: the document (or, for a moment, the busy indication).
+          await until(() => {
+            const grey = greys.latest();
+            return grey !== null && grey.lightest - grey.darkest > 0.4;
+          }, "the document");
+          const samples = greys.all();
+          const light = samples.filter(({ mean }) => mean > 0.5).length;
+          assert.equal(light, 0, `launch ${launchNumber}: ${light} of ${samples.length} samples light`);
+        } finally {
+          greys?.stop();
+          child.kill("SIGKILL");
+        }
+      }
+    } finally {
+      await gsettings("reset", "org.gnome.desktop.interface", "color-scheme");
     }
   });
 }

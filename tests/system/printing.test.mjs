@@ -13,6 +13,7 @@ import {
   manifestDocument,
   pressUntilClosed,
   waitForWindow,
+  windowGrey,
   writeDocuments,
   xdotool,
 } from "./viewer_support.mjs";
@@ -110,16 +111,6 @@ async function until(what, condition) {
 
 // A box of the 960 by 720 window inside the frame, below the toolbar.
 const FRAME_BOX = { x: 40, y: 120, width: 600, height: 300 };
-
-// The darkest, lightest and mean grey, 0 (black) to 1 (white), of a box in the window.
-async function windowGrey(window, { x, y, width, height }) {
-  const { stdout } = await run("sh", [
-    "-c",
-    `import -silent -window ${window} -crop ${width}x${height}+${x}+${y} +repage -colorspace Gray -format '%[fx:minima] %[fx:maxima] %[fx:mean]' info:`,
-  ]);
-  const [darkest, lightest, mean] = stdout.trim().split(" ").map(Number);
-  return { darkest, lightest, mean };
-}
 
 // Opens `doc` in the test build, prints it through the print dialog to `pdf` and gives the
 // report's "print" line. `beforePrint` sees the window once the document is shown.

@@ -2,9 +2,10 @@
 // as the page holds it, the native dialogs driven through xdotool, and `mvd render` for the page
 // the frame must hold.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { mkdir, mkdtemp, readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
+import { createInterface } from "node:readline";
 import { isDeepStrictEqual, promisify } from "node:util";
 import { openSession, pageCall } from "./session.mjs";
 
@@ -193,6 +194,31 @@ export async function newMainWindow(before) {
     if (Date.now() > deadline) assert.fail("no new Tavrok window");
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
+}
+
+// The darkest, lightest and mean grey, 0 (black) to 1 (white), of a box in the window.
+export async function windowGrey(window, { x, y, width, height }) {
+  const { stdout } = await run("sh", [
+    "-c",
+    `import -silent -window ${window} -crop ${width}x${height}+${x}+${y} +repage -colorspace Gray -format '%[fx:minima] %[fx:maxima] %[fx:mean]' info:`,
+  ]);
+  const [darkest, lightest, mean] = stdout.trim().split(" ").map(Number);
+  return { darkest, lightest, mean };
+}
+
+// Samples a box of `window` as fast as the X server answers, until `stop()`: `latest()` is the
+// newest sample ({ darkest, lightest, mean }, 0 black to 1 white), `all()` every one so far.
+export function watchWindowGreys(window, { x, y, width, height }) {
+  const sampler = path.resolve(import.meta.dirname, "../support/window_greys.py");
+  const child = spawn("/usr/bin/python3", [sampler, window, x, y, width, height].map(String), {
+    stdio: ["ignore", "pipe", "ignore"],
+  });
+  const samples = [];
+  createInterface({ input: child.stdout }).on("line", (line) => {
+    const [darkest, lightest, mean] = line.split(" ").map(Number);
+    samples.push({ darkest, lightest, mean });
+  });
+  return { latest: () => samples.at(-1) ?? null, all: () => samples, stop: () => child.kill() };
 }
 
 // Sends key strokes (xdotool key's arguments) to `window`. Focusing a window that is being
