@@ -25,6 +25,7 @@
 #include "host/gtk/recent_documents.h"
 #include "host/gtk/shortcuts.h"
 #include "host/gtk/toolbar_zoom.h"
+#include "host/gtk/view_keys.h"
 #include "host/gtk/web_engine.h"
 #include "host/gtk/window_drop.h"
 
@@ -163,6 +164,7 @@ void on_activate(GtkApplication* application, gpointer data) {
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host);
     install_shortcuts(host);
+    keep_view_keys_in_step(host);
     install_keyboard_focus(host);
     keep_toolbar_size(host);
     install_context_menu(host, launch.content);
@@ -195,7 +197,8 @@ int run_host(int argc, char** argv) {
               .workers = start_workers(),
               .busy = {},
               .file_watch = {},
-              .gradual = {}};
+              .gradual = {},
+              .view_keys = {}};
     // Big blocks (a document's text, its page) come from and go back to the system directly,
     // rather than staying in the heap once freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);

@@ -17,6 +17,7 @@
 #include "host/gtk/find_bar.h"
 #include "host/gtk/gradual_showing.h"
 #include "host/gtk/outline_panel.h"
+#include "host/gtk/view_keys.h"
 #include "viewer/viewer.h"
 
 namespace tavrok {
@@ -39,6 +40,7 @@ struct Host {
     BusyIndicator busy;
     FileWatch file_watch;
     GradualShowing gradual;
+    ViewKeys view_keys;  // what the view sent to the web process, for its second pass
 };
 
 using CallDone = std::function<void(CallOutcome)>;

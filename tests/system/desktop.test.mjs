@@ -6,14 +6,22 @@
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
-import { mkdir, mkdtemp, readFile, readdir, rm } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, rm } from "node:fs/promises";
 import { homedir, tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
-import { answerOpenDialog, clickButton, manifestDocument, watchWindowGreys, writeDocuments } from "./viewer_support.mjs";
+import {
+  WEB_PROCESS,
+  answerOpenDialog,
+  clickButton,
+  descendants,
+  manifestDocument,
+  watchWindowGreys,
+  writeDocuments,
+} from "./viewer_support.mjs";
 
 const run = promisify(execFile);
 const PROGRAM = process.env.TAVROK_PROGRAM;
@@ -115,30 +123,6 @@ test("the desktop's dark preference restyles the shell and the document at once,
   }
 });
 
-// The processes that `pid` started, and theirs, from /proc: [pid, name].
-async function descendants(pid) {
-  const parents = new Map();
-  for (const entry of await readdir("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    const stat = await readFile(`/proc/${entry}/stat`, "utf8").catch(() => null);
-    if (!stat) continue;
-    // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-    const close = stat.lastIndexOf(")");
-    const [, ppid] = stat.slice(close + 2).split(" ");
-    parents.set(Number(entry), { ppid: Number(ppid), name: stat.slice(stat.indexOf("(") + 1, close) });
-  }
-  const found = [];
-  const walk = (parent) => {
-    for (const [child, { ppid, name }] of parents) {
-      if (ppid !== parent) continue;
-      found.push([child, name]);
-      walk(child);
-    }
-  };
-  walk(pid);
-  return found;
-}
-
 // Whether `pid` still runs: a process that has ended but is not yet reaped (state Z) does not.
 async function running(pid) {
   const status = await readFile(`/proc/${pid}/status`, "utf8").catch(() => null);
@@ -163,7 +147,7 @@ for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
       await until(async () => (await windowsOf(child.pid)).length > 0, "the window");
       const helpers = await until(async () => {
         const found = await descendants(child.pid);
-        return found.some(([, name]) => name.startsWith("WebKitWebProces")) ? found : null;
+        return found.some(({ name }) => name === WEB_PROCESS) ? found : null;
       }, "a web process");
       child.kill(signal);
       const [code, killedBy] = await exited;
@@ -172,7 +156,7 @@ for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
       // most, and a web process that is still starting up may take about that long.
       const left = async () => {
         const still = [];
-        for (const [pid, name] of helpers) if (await running(pid)) still.push(`${pid} ${name}`);
+        for (const { pid, name } of helpers) if (await running(pid)) still.push(`${pid} ${name}`);
         return still;
       };
       await until(async () => (await left()).length === 0, "the web processes end").catch(() => {});

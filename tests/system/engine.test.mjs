@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { existsSync } from "node:fs";
-import { mkdir, mkdtemp, readdir, readFile, readlink, rm, rmdir, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, readlink, rm, rmdir, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { isDeepStrictEqual } from "node:util";
 import path from "node:path";
@@ -18,7 +18,9 @@ import {
   idleTree,
   manifestDocument,
   mvdRender,
+  processes,
   readyTree,
+  webProcesses,
   writeDocuments,
 } from "./viewer_support.mjs";
 
@@ -26,7 +28,6 @@ import {
 // more memory than the machine gives it.
 const ENGINE_FAILED = "Belge gösterilemedi.";
 const TOO_BIG = "Belge bu bilgisayarda gösterilemeyecek kadar büyük.";
-const WEB_PROCESS = "WebKitWebProces"; // the kernel keeps 15 bytes of a process name
 // A web process killed before it runs this many threads of its own makes WebKit itself abort,
 // before it has even said who it is; one killed after is an end the program sees.
 const RUNNING_THREADS = 10;
@@ -44,41 +45,6 @@ after(async () => {
   await rm(dir, { recursive: true, force: true });
 });
 
-async function processes() {
-  const found = [];
-  for (const entry of await readdir("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const status = await readFile(`/proc/${entry}/status`, "utf8");
-      found.push({
-        pid: Number(entry),
-        ppid: Number(status.match(/^PPid:\s*(\d+)/m)[1]),
-        name: status.match(/^Name:\s*(.*)$/m)[1],
-      });
-    } catch {
-      // ended meanwhile
-    }
-  }
-  return found;
-}
-
-async function descendants(pid) {
-  const all = await processes();
-  const found = [];
-  const parents = new Set([pid]);
-  for (let grown = true; grown; ) {
-    grown = false;
-    for (const process of all) {
-      if (parents.has(process.ppid) && !parents.has(process.pid)) {
-        parents.add(process.pid);
-        found.push(process);
-        grown = true;
-      }
-    }
-  }
-  return found;
-}
-
 // The program a session's driver started.
 async function programPid(session) {
   const children = (await processes()).filter((process) => process.ppid === session.driverPid);
@@ -92,10 +58,6 @@ async function threadCount(pid) {
   } catch {
     return 0;
   }
-}
-
-async function webProcesses(pid) {
-  return (await descendants(pid)).filter((process) => process.name === WEB_PROCESS).map((p) => p.pid);
 }
 
 // The one web process under `pid`, other than those in `gone`, once it is there and runs at

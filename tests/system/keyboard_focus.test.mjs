@@ -7,7 +7,15 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
-import { manifestDocument, mvdRender, pressKeys, waitForWindow, writeDocuments } from "./viewer_support.mjs";
+import {
+  manifestDocument,
+  mvdRender,
+  pressKeys,
+  waitForWindow,
+  webProcesses,
+  writeDocuments,
+  xdotool,
+} from "./viewer_support.mjs";
 
 const SCHEMES = {
   light: { theme: "Adwaita", ring: "rgb(11, 92, 171)" },
@@ -19,7 +27,16 @@ let docs;
 
 before(async () => {
   dir = await mkdtemp(path.join(tmpdir(), "tavrok-keyboard-"));
-  docs = await writeDocuments(dir, [["belge.mvd", manifestDocument({ title: "Klavye belgesi" })]]);
+  docs = await writeDocuments(dir, [
+    ["belge.mvd", manifestDocument({ title: "Klavye belgesi" })],
+    [
+      "uzun.mvd",
+      manifestDocument({
+        title: "Uzun belge",
+        blocks: Array.from({ length: 60 }, (_, i) => ({ type: "markdown", md: `Paragraf ${i + 1}. ${"Metin ".repeat(40)}` })),
+      }),
+    ],
+  ]);
 });
 after(async () => {
   await rm(dir, { recursive: true, force: true });
@@ -88,3 +105,38 @@ for (const [scheme, { theme, ring }] of Object.entries(SCHEMES)) {
     }
   });
 }
+
+// The view hands a key to the web process and, when the page leaves it unhandled, gets it back
+// through the window. Ctrl+F moves the keyboard to the search bar between the two: the Ctrl key
+// that went to the page then comes back after the keyboard has left. With the web process held
+// stopped, that is certain. The next key meant for the page must still reach it.
+test("a key the page left unhandled after the keyboard moved on does not take the next key from the page", async () => {
+  const session = await openSession({ args: [docs["uzun.mvd"]] });
+  const stopped = [];
+  try {
+    const { driver } = session;
+    const frameState = () =>
+      driver.executeScript(() => {
+        const frame = document.querySelector("iframe.viewer");
+        return { keyboard: frame?.contentDocument?.hasFocus() ?? false, scrollY: frame?.contentWindow.scrollY ?? null };
+      });
+    await driver.wait(async () => (await frameState()).keyboard, 30000, "the opened document has the keyboard");
+    const window = await waitForWindow("Tavrok");
+    const pid = Number(await xdotool("getwindowpid", window));
+    stopped.push(...(await webProcesses(pid)));
+    assert.ok(stopped.length > 0, "a web process");
+    for (const engine of stopped) process.kill(engine, "SIGSTOP");
+    await pressKeys(window, "ctrl+f");
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    for (const engine of stopped.splice(0)) process.kill(engine, "SIGCONT");
+    // The page's answer comes back; then Escape gives the keyboard back to the document.
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await pressKeys(window, "Escape");
+    await driver.wait(async () => (await frameState()).keyboard, 10000, "the document has the keyboard again");
+    await pressKeys(window, "End");
+    await driver.wait(async () => (await frameState()).scrollY > 0, 10000, "End scrolls the document");
+  } finally {
+    for (const engine of stopped) process.kill(engine, "SIGCONT");
+    await session.close();
+  }
+});

@@ -3,7 +3,7 @@
 // the frame must hold.
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
-import { mkdir, mkdtemp, readFile, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, readdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { createInterface } from "node:readline";
 import { isDeepStrictEqual, promisify } from "node:util";
@@ -219,6 +219,51 @@ export function watchWindowGreys(window, { x, y, width, height }) {
     samples.push({ darkest, lightest, mean });
   });
   return { latest: () => samples.at(-1) ?? null, all: () => samples, stop: () => child.kill() };
+}
+
+// The kernel keeps the first 15 bytes of a process's name.
+export const WEB_PROCESS = "WebKitWebProces";
+
+// Every process now, from /proc: { pid, ppid, name }.
+export async function processes() {
+  const found = [];
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const status = await readFile(`/proc/${entry}/status`, "utf8");
+      found.push({
+        pid: Number(entry),
+        ppid: Number(status.match(/^PPid:\s*(\d+)/m)[1]),
+        name: status.match(/^Name:\s*(.*)$/m)[1],
+      });
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return found;
+}
+
+// The processes that `pid` started, and theirs.
+export async function descendants(pid) {
+  const all = await processes();
+  const found = [];
+  const parents = new Set([pid]);
+  for (let grown = true; grown; ) {
+    grown = false;
+    for (const process of all) {
+      if (parents.has(process.ppid) && !parents.has(process.pid)) {
+        parents.add(process.pid);
+        found.push(process);
+        grown = true;
+      }
+    }
+  }
+  return found;
+}
+
+// The web processes under `pid`.
+export async function webProcesses(pid) {
+  return (await descendants(pid)).filter((process) => process.name === WEB_PROCESS).map((p) => p.pid);
 }
 
 // Sends key strokes (xdotool key's arguments) to `window`. Focusing a window that is being
