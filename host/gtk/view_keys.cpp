@@ -16,7 +16,8 @@ bool same_key(const SentKey& key, const GdkEventKey* event) {
 // Before WebKit's own handler: a key reaching the view with the keyboard goes to the web process.
 gboolean on_view_key(GtkWidget* view, GdkEventKey* event, gpointer data) {
     ViewKeys& keys = static_cast<Host*>(data)->view_keys;
-    if (!gtk_widget_has_focus(view)) return FALSE;
+    // A key made without a time (GDK_CURRENT_TIME) could not be told from the next such key.
+    if (!gtk_widget_has_focus(view) || event->time == GDK_CURRENT_TIME) return FALSE;
     keys.sent[keys.next] = {event->type, event->time, event->hardware_keycode};
     keys.next = (keys.next + 1) % keys.sent.size();
     return FALSE;
