@@ -15,9 +15,9 @@ inline constexpr GdkRGBA SHELL_BACKGROUND_DARK = {0x12 / 255.0, 0x14 / 255.0, 0x
 // A theme named in GTK_THEME carries its own variant and is left to decide alone.
 void follow_desktop_style();
 
-// Until the shell page paints, and while a new web process starts in place of one that ended, the
-// web view shows its own background: this keeps it the shell's, in the window's appearance, so
-// that a dark window does not flash white.
+// Until the shell page's style sheet applies, WebKit paints the page on the web view's own
+// background, white unless set: this keeps it the shell's, in the window's appearance and as that
+// changes, so that a dark window does not flash white as it opens.
 void paint_view_like_shell(GtkWidget* window, WebKitWebView* view);
 
 }  // namespace tavrok

@@ -32,7 +32,8 @@ gboolean on_window_key(GtkWidget*, GdkEventKey* event, gpointer data) {
     const auto returning =
         std::ranges::find_if(sent, [event](const SentKey& key) { return same_key(key, event); });
     if (returning == sent.end()) return FALSE;
-    // Once only: the view passes it on to GTK, where it meets no widget of the keyboard's.
+    // Once only. The view, which still waits for this second pass, hands it to GTK's own handling
+    // of the view, and the key goes no further.
     *returning = SentKey{};
     gtk_widget_event(view, reinterpret_cast<GdkEvent*>(event));
     return TRUE;
