@@ -30,7 +30,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/expected.h"
+#include "base/expected.h"
 
 namespace tavrok {
 

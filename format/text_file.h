@@ -1,46 +1,16 @@
 // Reading a document file: the whole file in one piece, as it was when opened, as strict UTF-8.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "format/expected.h"
-#include "format/owned.h"
+#include "base/expected.h"
+#include "base/read_file.h"
 
 namespace tavrok {
 
 // The failure text for a file whose bytes are not well-formed UTF-8.
 inline constexpr std::string_view INVALID_UTF8_REASON = "content is not valid UTF-8";
-
-// The failure text for a path that names a device, a pipe or a socket rather than a file.
-inline constexpr std::string_view NOT_REGULAR_FILE_REASON = "not a regular file";
-
-// A regular file opened for reading, with the size the system gave for it at that moment.
-// A size of 0 means the size is not known in advance (as for the files under /proc).
-struct OpenedFile {
-    UniqueFd fd;
-    std::size_t size = 0;
-};
-
-// Opens the file at `path` (a relative path is taken from the working directory), or says why it
-// could not: the system's description of the error (missing file, directory, no permission,
-// ...) or NOT_REGULAR_FILE_REASON.
-Expected<OpenedFile, std::string> open_text_file(const std::string& path);
-
-// The content of `file` as it was when opened: at most the size it had then, so that a file that
-// keeps growing is not followed to its end; a file of unknown size is read to its end. Or the
-// system's description of a read error.
-Expected<std::string, std::string> read_opened_file(OpenedFile& file);
-
-// The file's whole content as it was when opened, or why it could not be had: the system's
-// description of the error or NOT_REGULAR_FILE_REASON. A relative path is taken from the working
-// directory.
-Expected<std::string, std::string> read_whole_file(const std::string& path);
-
-// Everything that can be read from the open descriptor `fd` until its end (a pipe, standard
-// input), or the system's description of the error.
-Expected<std::string, std::string> read_to_end(int fd);
 
 // The file's whole content as it was when opened, unchanged (a byte order mark stays as U+FEFF), or
 // why it could not be had: the system's description of the error (missing file, directory, no

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "format/expected.h"
+#include "base/expected.h"
 #include "format/extract_manifest.h"
 #include "render/render_document.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "format/expected.h"
+#include "base/expected.h"
 #include "format/json_value.h"
 #include "render/render_failure.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "format/huge_pages.h"
+#include "base/huge_pages.h"
 #include "render/escape_html.h"
 #include "render/render_block.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/expected.h"
+#include "base/expected.h"
 #include "format/json_value.h"
 #include "render/render_block.h"
 #include "render/render_failure.h"

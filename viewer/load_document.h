@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "format/expected.h"
+#include "base/expected.h"
 #include "pipeline/process_document.h"
 #include "render/render_failure.h"
 #include "viewer/view_state.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/expected.h"
+#include "base/expected.h"
 #include "format/json_value.h"
 
 namespace tavrok {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/expected.h"
+#include "base/expected.h"
 #include "format/json_value.h"
 
 namespace tavrok {

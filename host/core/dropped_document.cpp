@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "format/document_name.h"
-#include "format/owned.h"
 #include "format/utf8.h"
+#include "host/core/glib_owned.h"
 
 namespace tavrok {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/core/security_policy.h"
 
 namespace tavrok {

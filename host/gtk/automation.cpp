@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/automation_report.h"
 #include "host/gtk/host.h"
 #include "tavrok_version.h"

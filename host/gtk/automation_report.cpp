@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/host.h"
 #include "host/gtk/user_script.h"
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 
 namespace tavrok {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "format/json_write.h"
-#include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/calls.h"
 #include "host/gtk/user_script.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtk/gtk.h>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/main_loop_timer.h"
 
 namespace tavrok {

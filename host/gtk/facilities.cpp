@@ -5,10 +5,10 @@
 #include <string>
 
 #include "format/json_write.h"
-#include "format/owned.h"
 #include "host/core/call_arguments.h"
 #include "host/core/call_route.h"
 #include "host/core/dialog_request.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/calls.h"
 
 namespace tavrok {

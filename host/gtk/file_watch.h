@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/main_loop_timer.h"
 
 namespace tavrok {

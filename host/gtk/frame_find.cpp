@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/gradual_showing.h"
 #include "host/gtk/user_script.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 
 namespace tavrok {
 

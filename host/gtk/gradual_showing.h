@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 
 namespace tavrok {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 
 namespace tavrok {
 

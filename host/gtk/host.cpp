@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "format/owned.h"
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
 #include "host/core/call_route.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/announcer.h"
 #include "host/gtk/app_scheme.h"
 #include "host/gtk/automation.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/find_bar.h"
 #include "host/gtk/host.h"
 #include "host/gtk/user_script.h"

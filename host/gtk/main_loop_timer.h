@@ -3,7 +3,7 @@
 
 #include <glib.h>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 
 namespace tavrok {
 

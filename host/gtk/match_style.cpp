@@ -1,6 +1,6 @@
 #include "host/gtk/match_style.h"
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 
 namespace tavrok {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "format/json_value.h"
-#include "format/owned.h"
 #include "format/utf8.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/gradual_showing.h"
 #include "host/gtk/host.h"
 #include "host/gtk/reader_menu.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/core/print_target.h"
 #include "host/gtk/host.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/core/product_info.h"
 
 namespace tavrok {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "format/owned.h"
 #include "host/core/app_origin.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/host.h"
 
 namespace tavrok {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "format/owned.h"
 #include "host/core/app_origin.h"
+#include "host/core/glib_owned.h"
 
 namespace tavrok {
 

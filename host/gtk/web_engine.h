@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 
 namespace tavrok {
 

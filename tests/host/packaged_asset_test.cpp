@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/core/packaged_asset.h"
 #include "host/core/security_policy.h"
 #include "tests/support/files.h"

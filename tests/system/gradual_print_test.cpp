@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "format/owned.h"
+#include "host/core/glib_owned.h"
 #include "host/gtk/gradual_showing.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <variant>
 
-#include "format/owned.h"
+#include "base/owned.h"
 #include "format/text_file.h"
 #include "format/utf8.h"
 #include "pipeline/process_document.h"

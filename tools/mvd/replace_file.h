@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "format/expected.h"
-#include "format/owned.h"
+#include "base/expected.h"
+#include "base/unique_fd.h"
 
 namespace tavrok {
 

@@ -1,37 +1,12 @@
-// Owning holders for every resource taken from GLib, GObject, WebKit or the system, so that each
-// one has exactly one owner and is released exactly once.
-//
-// A C type with a release function of its own is held as `Owned<Type, release_function>`;
-// the common ones have names below. File descriptors have `UniqueFd`.
+// The owner of a file descriptor.
 #pragma once
 
-#include <glib-object.h>
 #include <unistd.h>
 
-#include <memory>
+#include <cerrno>
 #include <utility>
 
 namespace tavrok {
-
-// Calls `Release` on the pointer it is given.
-template <auto Release>
-struct ReleaseWith {
-    template <class T>
-    void operator()(T* pointer) const {
-        Release(pointer);
-    }
-};
-
-template <class T, auto Release>
-using Owned = std::unique_ptr<T, ReleaseWith<Release>>;
-
-template <class T>
-using GObjectPtr = Owned<T, g_object_unref>;
-using GCharPtr = Owned<gchar, g_free>;
-using GStrvPtr = Owned<gchar*, g_strfreev>;
-using GErrorPtr = Owned<GError, g_error_free>;
-using GBytesPtr = Owned<GBytes, g_bytes_unref>;
-using GVariantPtr = Owned<GVariant, g_variant_unref>;
 
 // A file descriptor, closed when its holder goes.
 class UniqueFd {
