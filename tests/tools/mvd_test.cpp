@@ -424,6 +424,31 @@ TEST_F(Mvd, RenderOfAMissingFileGivesTheReasonOnTheNextLine) {
     EXPECT_TRUE(names_in_folder().empty());
 }
 
+// /proc/self/pagemap says its size is 0 and goes on for as long as the address space. With its
+// address space bounded, mvd refuses it at its reading ceiling of 1 GiB; following it further
+// would end in a failure for want of memory instead, with another reason.
+TEST_F(Mvd, RefusesAFileOfNoSizeThatNeverEndsWithinBoundedMemory) {
+    const fs::path endless = dir_ / "endless.mvd";
+    fs::create_symlink("/proc/self/pagemap", endless);
+    const std::string reason = "no size known in advance, and longer than 1024 MiB";
+    const auto bounded = [](const std::vector<std::string>& args, const std::string& input) {
+        std::vector<std::string> argv = {"prlimit", "--as=" + std::to_string(3ULL << 30), MVD_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::run_process(argv, test::current_environment(), {.input = input, .output = ""});
+    };
+    const test::ProcessResult check = bounded({"check", endless.string()}, "/dev/null");
+    EXPECT_EQ(check.exit_code, 1);
+    EXPECT_EQ(check.out, endless.string() + ": Dosya açılamadı. (" + reason + ")\n");
+
+    // This test's own map: mvd's would be opened before mvd starts, and end when it does.
+    const std::string own_map = "/proc/" + std::to_string(::getpid()) + "/pagemap";
+    const test::ProcessResult piped = bounded({"render", "-"}, own_map);
+    EXPECT_EQ(piped.exit_code, 1);
+    EXPECT_EQ(piped.out, "");
+    EXPECT_EQ(piped.err, "Dosya açılamadı.\n-: " + reason + "\n");
+    EXPECT_EQ(names_in_folder(), (std::set<std::string>{"endless.mvd"}));
+}
+
 // A command line with where its answer goes: exit status, the stream that carries the answer
 // (the other stays empty) and the answer's first line.
 struct Convention {

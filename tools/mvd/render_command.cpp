@@ -106,7 +106,7 @@ bool is_special_file(const std::string& output) {
 
 Expected<std::string, std::string> read_input(const std::string& file) {
     if (file != "-") return read_utf8_file(file);
-    Expected<std::string, std::string> content = read_to_end(STDIN_FILENO);
+    Expected<std::string, std::string> content = read_to_end(STDIN_FILENO, MAX_UNSIZED_DOCUMENT);
     if (content && !is_valid_utf8(*content)) return unexpected(std::string(INVALID_UTF8_REASON));
     return content;
 }
