@@ -159,15 +159,17 @@ TEST(ReadUnsized, TakesContentUpToTheCeilingAndRefusesMore) {
     }
 }
 
-// /proc/self/pagemap says its size is 0 and goes on for as long as the address space: a document
-// linked to it is refused at the ceiling instead of being followed until memory runs out.
-TEST_F(ReadUtf8File, RefusesAFileOfNoSizeThatGoesOnPastTheCeiling) {
-    const fs::path link = dir_ / "endless.mvd";
-    fs::create_symlink("/proc/self/pagemap", link);
-    ASSERT_EQ(fs::file_size(link), 0u);
-    const auto read = read_whole_file(link.string(), 4 * 1024 * 1024);
-    ASSERT_FALSE(read);
-    EXPECT_EQ(read.error(), "no size known in advance, and longer than 4 MiB");
+// A file under /proc says its size is 0: it is read as far as it goes, and no further than the
+// ceiling.
+TEST(ReadUnsized, TakesAFileOfNoSizeUpToTheCeiling) {
+    ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
+    const auto whole = read_whole_file("/proc/self/status", 1024 * 1024);
+    ASSERT_TRUE(whole) << whole.error();
+    ASSERT_GT(whole->size(), 100u);
+    EXPECT_EQ(whole->substr(0, 5), "Name:");
+    const auto cut = read_whole_file("/proc/self/status", 100);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error(), "no size known in advance, and longer than 100 bytes");
 }
 
 }  // namespace
