@@ -107,7 +107,12 @@ bool same_file(const std::string& input, const std::string& output) {
 // holds the document's bytes is never written over. Read piece by piece: the output is only read
 // when its size is the input's, and then not held whole beside the input.
 bool holds_input(const std::string& output, std::string_view text) {
-    if (text.empty()) return false;
+    // Only a regular file of that size is opened: opening a FIFO or a device may act on it.
+    struct stat info {};
+    if (text.empty() || ::stat(output.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::size_t>(info.st_size) != text.size()) {
+        return false;
+    }
     Expected<OpenedFile, std::string> file = open_text_file(output);
     if (!file || file->size != text.size()) return false;
     constexpr std::size_t PIECE_SIZE = 256 * 1024;
