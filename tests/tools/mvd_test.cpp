@@ -444,7 +444,7 @@ TEST_F(Mvd, FollowsTheCommandLineConventions) {
         {{"--version"}, 0, true, version},
         {{"check", "--version"}, 0, true, version},
         {{"render", "--version"}, 0, true, version},
-        {{}, 2, false, "mvd: komut eksik (check ya da render)"},
+        {{}, 2, false, "mvd: komut eksik (check, render, pack, extract ya da schema)"},
         {{"check"}, 2, false, "mvd: check en az bir DOSYA ister"},
         {{"frob", "GOOD"}, 2, false, "mvd: bilinmeyen komut: frob"},
         {{"--frob"}, 2, false, "mvd: bilinmeyen seçenek: --frob"},

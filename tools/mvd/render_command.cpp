@@ -1,6 +1,5 @@
 #include "render_command.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include "base/owned.h"
 #include "format/text_file.h"
 #include "format/utf8.h"
+#include "output_target.h"
 #include "pipeline/process_document.h"
 #include "render/render_document.h"
 #include "replace_file.h"
@@ -33,8 +33,6 @@ void report(std::FILE* err, const DocumentOutcome& outcome) {
         std::fprintf(err, "%s\n", failure->description.c_str());
     }
 }
-
-constexpr const char* WRITE_FAILED_MESSAGE = "Çıktı yazılamadı.";
 
 // The page goes out in pieces as it is rendered, so that it is never held whole beside the
 // document and its tree; a page that fails to render leaves no trace.
@@ -88,22 +86,6 @@ int render_to_stream(std::string text, std::FILE* out, std::FILE* err) {
     return 0;
 }
 
-// Whether `output` is the file that `input` ("-": standard input) names, by any of its names:
-// writing the page there would destroy the document.
-bool same_file(const std::string& input, const std::string& output) {
-    struct stat in {};
-    struct stat out {};
-    const int read = input == "-" ? ::fstat(STDIN_FILENO, &in) : ::stat(input.c_str(), &in);
-    return read == 0 && S_ISREG(in.st_mode) && ::stat(output.c_str(), &out) == 0 &&
-           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
-}
-
-// Whether `output` leads to a device, a FIFO or a socket, which cannot be replaced by a file.
-bool is_special_file(const std::string& output) {
-    struct stat info {};
-    return ::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-}
-
 Expected<std::string, std::string> read_input(const std::string& file) {
     if (file != "-") return read_utf8_file(file);
     Expected<std::string, std::string> content = read_to_end(STDIN_FILENO);
@@ -117,10 +99,7 @@ using OwnedFile = Owned<std::FILE, std::fclose>;
 
 int render_file(const std::string& file, const std::optional<std::string>& output, std::FILE* out,
                 std::FILE* err) {
-    if (output && same_file(file, *output)) {
-        std::fprintf(err, "mvd: ÇIKTI girdinin kendisi, belge korunuyor: %s\n", output->c_str());
-        return REFUSED_STATUS;
-    }
+    if (const auto refused = refuse_own_input(file, output, err)) return *refused;
     Expected<std::string, std::string> text = read_input(file);
     if (!text) {
         std::fprintf(err, "%s\n%s: %s\n", OPEN_FAILED_MESSAGE.data(), file.c_str(),
