@@ -1,0 +1,216 @@
+// `mvd pack`, `mvd extract` and `mvd schema` run as processes: a manifest packed into a document
+// comes back out the same, and the document shows as the manifest would.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bench/generate_documents.h"
+#include "format/extract_manifest.h"
+#include "format/json_value.h"
+#include "format/utf8.h"
+#include "tests/support/files.h"
+#include "tests/tools/mvd_process.h"
+#include "viewer/load_document.h"
+
+namespace tavrok {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Finished;
+using test::read_file;
+using test::run_mvd;
+using test::write_file;
+
+// Whether two values are the same to the last code unit of every text and the last bit of every
+// number, with the members of objects in their order, repeated names included.
+bool same_value(const JsonValue& a, const JsonValue& b) {
+    if (a.kind != b.kind || a.count != b.count) return false;
+    switch (a.kind) {
+        case JsonKind::absent:
+        case JsonKind::null:
+            return true;
+        case JsonKind::boolean:
+            return a.boolean == b.boolean;
+        case JsonKind::number:
+            return std::bit_cast<std::uint64_t>(a.number) == std::bit_cast<std::uint64_t>(b.number);
+        case JsonKind::text:
+            return text_of(a) == text_of(b);
+        case JsonKind::list:
+            for (std::size_t k = 0; k < a.count; ++k) {
+                if (!same_value(a.items[k], b.items[k])) return false;
+            }
+            return true;
+        case JsonKind::object:
+            for (std::size_t k = 0; k < a.count; ++k) {
+                if (a.members[k].name != b.members[k].name ||
+                    !same_value(a.members[k].value, b.members[k].value)) {
+                    return false;
+                }
+            }
+            return true;
+    }
+    return false;
+}
+
+// Both JSON texts parse, as a manifest file is read, to the same value.
+testing::AssertionResult same_manifest(const std::string& given, const std::string& got) {
+    const auto a = parse_manifest_text(given);
+    const auto b = parse_manifest_text(got);
+    if (!a || !b) return testing::AssertionFailure() << "not JSON: " << (a ? got : given);
+    if (!same_value(a->root(), b->root())) {
+        return testing::AssertionFailure() << "given " << given << "\ngot " << got;
+    }
+    return testing::AssertionSuccess();
+}
+
+// The page the viewer puts into its frame for `text`, as UTF-8.
+std::string viewer_page(const std::string& text) {
+    auto state = load_document(text, "x.mvd");
+    if (!state || !std::holds_alternative<ReadyState>(*state)) return "(no page)";
+    return to_utf8(std::get<ReadyState>(*state).html);
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A document written by hand around a well-formed manifest text: "</" can only stand inside its
+// strings, where "<\/" reads back the same.
+std::string by_hand(const std::string& manifest) {
+    return "<p>el yazısı</p><script type=\"application/json\" id=\"mvd-content\">" +
+           replace_all(manifest, "</", "<\\/") + "</script>";
+}
+
+const std::string HEAD = R"("schema":"movra/mvd/1.0","lang":"tr","mode":"sealed")";
+
+// Manifests whose texts would break a container written carelessly, or whose value only a
+// faithful copy keeps.
+const std::vector<std::string> HOSTILE = {
+    "{" + HEAD + R"(,"title":"</script><script>document.title='x'</script>","blocks":[)" +
+        R"({"type":"markdown","md":"<!-- <script> ]]> </SCRIPT> <\/script> \u003c/script>"}]})",
+    "{" + HEAD +
+        ",\"title\":\"ayraç \xE2\x80\xA8 \\u2028 \xE2\x80\xA9 \\u2029 son\",\"blocks\":[]}",
+    "{" + HEAD + R"(,"title":"yalnız \ud800 ve \udfff, çift \ud83d\ude00","\ud800":"\udc00",)" +
+        R"("blocks":[{"type":"callout","text":"a\udbffb"}]})",
+    "{" + HEAD + R"(,"title":"ilk","title":"son","blocks":[{"type":"quote","type":"markdown",)" +
+        R"("md":"a","md":"<b>"}],"blocks":[{"type":"table","columns":["<th>"],)" +
+        R"("rows":[[1e400,-0,0.1e-400,12.50,"</td>"]]}]})",
+    "\xEF\xBB\xBF\r\n {" + HEAD +
+        ",\r\n\"title\":\"BOM ve CR LF\",\"<x>\":\"</\",\"blocks\":[]}\r\n ",
+};
+
+// The few thousand manifests the benchmarks' generator makes: short memos and reports of every
+// block type, each from its own seed.
+std::vector<std::string> generated_documents() {
+    std::vector<std::string> documents;
+    for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
+        documents.push_back(bench::generate_document(bench::DocumentShape::small, seed));
+        documents.push_back(bench::generate_report(6 << 10, seed));
+    }
+    return documents;
+}
+
+class MvdPack : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "mvd-pack-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string file(const std::string& name, const std::string& bytes) {
+        write_file(dir_ / name, bytes);
+        return (dir_ / name).string();
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Packs `manifest`, whose document `original` shows, and expects the packed document to give
+    // the manifest back, in both forms, and to show exactly as `original`; gives its path.
+    std::string expect_round_trip(const std::string& name, const std::string& manifest,
+                                  const std::string& original, bool pretty = true) {
+        SCOPED_TRACE(name);
+        const std::string packed = path(name + ".mvd");
+        const Finished pack = run_mvd({"pack", file(name + ".json", manifest), "-o", packed});
+        EXPECT_EQ(pack.status, 0) << pack.err;
+        EXPECT_EQ(pack.err, "");
+        const Finished extract = run_mvd({"extract", packed});
+        EXPECT_EQ(extract.status, 0) << extract.err;
+        EXPECT_TRUE(extract.out.ends_with('\n'));
+        EXPECT_TRUE(same_manifest(manifest, extract.out));
+        if (pretty) {
+            EXPECT_TRUE(same_manifest(manifest, run_mvd({"extract", "--pretty", packed}).out));
+        }
+        const Finished shown = run_mvd({"render", file(name + "-original.mvd", original)});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(run_mvd({"render", packed}).out, shown.out);
+        return packed;
+    }
+
+    // `mvd check` of all `packed` documents at once says ok for each.
+    void expect_all_ok(const std::vector<std::string>& packed) {
+        std::vector<std::string> args = {"check"};
+        args.insert(args.end(), packed.begin(), packed.end());
+        const Finished check = run_mvd(args);
+        EXPECT_EQ(check.status, 0) << check.out;
+        std::string expected;
+        for (const std::string& p : packed) expected += p + ": ok\n";
+        EXPECT_EQ(check.out, expected);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(MvdPack, TheExamplesAndHostileManifestsComeBackTheSame) {
+    std::vector<std::string> packed;
+    for (const std::string name : {"rapor", "not", "duyuru"}) {
+        const std::string original = read_file(TAVROK_SOURCE_DIR "/examples/" + name + ".mvd");
+        const Finished extract =
+            run_mvd({"extract", TAVROK_SOURCE_DIR "/examples/" + name + ".mvd"});
+        ASSERT_EQ(extract.status, 0) << extract.err;
+        // Exactly the text the viewer parses, with a line end.
+        EXPECT_EQ(extract.out, std::string(*find_manifest_text(original)) + "\n");
+        packed.push_back(expect_round_trip(name, extract.out, original));
+    }
+    for (std::size_t k = 0; k < HOSTILE.size(); ++k) {
+        packed.push_back(
+            expect_round_trip("hostile" + std::to_string(k), HOSTILE[k], by_hand(HOSTILE[k])));
+    }
+    expect_all_ok(packed);
+}
+
+// A few thousand manifests, each packed by its own process. The packed documents are read back as
+// the viewer reads them, in this process (`mvd extract` and `mvd render` are that same reading,
+// as the tests above and RenderWritesExactlyTheViewersPage show), and checked by one `mvd check`.
+TEST_F(MvdPack, GeneratedManifestsComeBackTheSame) {
+    std::vector<std::string> packed;
+    for (const std::string& original : generated_documents()) {
+        const std::string name = "generated" + std::to_string(packed.size());
+        SCOPED_TRACE(name);
+        const std::string manifest(*find_manifest_text(original));
+        const Finished pack = run_mvd({"pack", file(name + ".json", manifest)});
+        ASSERT_EQ(pack.status, 0) << pack.err;
+        const auto given = parse_manifest_text(manifest);
+        const auto got = extract_manifest(pack.out);
+        ASSERT_TRUE(given && got);
+        ASSERT_TRUE(same_value(given->root(), got->root()));
+        ASSERT_EQ(viewer_page(pack.out), viewer_page(original));
+        packed.push_back(file(name + ".mvd", pack.out));
+    }
+    expect_all_ok(packed);
+}
+
+}  // namespace
+}  // namespace tavrok
