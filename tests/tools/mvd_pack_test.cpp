@@ -212,5 +212,105 @@ TEST_F(MvdPack, GeneratedManifestsComeBackTheSame) {
     expect_all_ok(packed);
 }
 
+// Manifests the viewer would not show, with what `mvd pack` says about each: every finding at its
+// line and column in the manifest file (FILE standing for its path).
+struct Refused {
+    std::string name;
+    std::string json;
+    std::string findings;
+};
+
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Refused REFUSED[] = {
+    {"not-json",
+     "{\n  \"schema\": \"movra/mvd/1.0\",\n  \"lang\": \"tr\"\n  \"mode\": \"sealed\"\n}",
+     "FILE:4:3: Manifest JSON değil: ',' ya da '}' bekleniyor.\n"},
+    {"rejected",
+     "{\"schema\": \"movra/mvd/1.0\",\n \"lang\": \"t\", \"mode\": \"sealed\",\n"
+     " \"title\": \" \\u3000\",\n \"blocks\": [{\"type\": \"quote\"}, {\"type\": \"\"}]}",
+     "FILE:2:2: lang: lang en az 2 karakter olmalı.\nFILE:3:2: title: title zorunlu.\n"
+     "FILE:4:33: blocks[1].type: Her blok type alanı içermeli.\n"},
+    {"render-failure",
+     "{" + HEAD + ",\"title\":\"T\",\n\"blocks\":[{\"type\":\"table\",\"columns\":[\"A\",2]}]}",
+     "FILE:2:42: blocks[0].columns[1]: Tablo sütun başlığı metin olmalı.\n"},
+    {"null", "\n null\n", "FILE:2:2: Manifest boş: null, false, 0 ya da \"\" manifest sayılmaz.\n"},
+    {"list", "[1]", "FILE:1:1: Manifest nesne olmalı.\n"},
+    {"invalid-utf8", "{\"title\":\"\xC3\"}",
+     "FILE:1:11: Geçersiz UTF-8 (bayt 10); belge UTF-8 olmalı.\n"},
+};
+
+class MvdPackRefuses : public MvdPack, public testing::WithParamInterface<Refused> {};
+
+TEST_P(MvdPackRefuses, WithFindingsAboutTheFileAndWritesNothing) {
+    const std::string input = file("manifest.json", GetParam().json);
+    const std::string output = file("old.mvd", "eski belge");
+    const std::string findings = replace_all(GetParam().findings, "FILE", input);
+    const Finished to_file = run_mvd({"pack", input, "-o", output});
+    EXPECT_EQ(to_file.status, 1);
+    EXPECT_EQ(to_file.err, findings);
+    EXPECT_EQ(read_file(output), "eski belge");
+    const Finished to_stream = run_mvd({"pack", "-"}, "", input);
+    EXPECT_EQ(to_stream.status, 1);
+    EXPECT_EQ(to_stream.out, "");
+    EXPECT_EQ(to_stream.err, replace_all(GetParam().findings, "FILE", "-"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Manifests, MvdPackRefuses, testing::ValuesIn(REFUSED),
+                         [](const auto& info) { return replace_all(info.param.name, "-", "_"); });
+
+// A document without a manifest: `mvd extract` says what `mvd check` says, and writes nothing.
+TEST_F(MvdPack, ExtractOfADocumentWithoutAManifestGivesChecksFinding) {
+    const std::string output = file("old.json", "{}");
+    for (const std::string& text :
+         {std::string("<p>yok</p>"), by_hand("null"), by_hand("{\"a\":1,}"),
+          std::string("<script id=\"mvd-content\">{\"title\":\"</script>\"}</script>"),
+          std::string("\xFF")}) {
+        SCOPED_TRACE(text);
+        const std::string document = file("doc.mvd", text);
+        const Finished check = run_mvd({"check", document});
+        ASSERT_EQ(check.status, 1);
+        const Finished extract = run_mvd({"extract", document, "-o", output});
+        EXPECT_EQ(extract.status, 1);
+        EXPECT_EQ(extract.out, "");
+        EXPECT_EQ(extract.err, check.out);
+        EXPECT_EQ(read_file(output), "{}");
+    }
+    // A manifest that validation rejects is still there to be taken out and mended.
+    const Finished rejected = run_mvd({"extract", file("bad.mvd", by_hand("{\"title\":1}"))});
+    EXPECT_EQ(rejected.status, 0);
+    EXPECT_EQ(rejected.out, "{\"title\":1}\n");
+}
+
+// The output rules of `mvd render -o`: the input itself is refused and left alone, a link's target
+// is written and the link kept, and standard input feeds a pipeline.
+TEST_F(MvdPack, WritesItsOutputAsRenderDoes) {
+    const std::string manifest = "{" + HEAD + ",\"title\":\"T\",\"blocks\":[]}";
+    const std::string input = file("m.json", manifest);
+    const Finished own = run_mvd({"pack", input, "-o", input});
+    EXPECT_EQ(own.status, 2);
+    EXPECT_EQ(read_file(input), manifest);
+    const std::string document = file("doc.mvd", by_hand(manifest));
+    EXPECT_EQ(run_mvd({"extract", document, "-o", document}).status, 2);
+    EXPECT_EQ(read_file(document), by_hand(manifest));
+
+    const std::string target = file("target.mvd", "eski");
+    fs::create_symlink(target, path("link.mvd"));
+    ASSERT_EQ(run_mvd({"pack", input, "-o", path("link.mvd")}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(path("link.mvd")));
+    EXPECT_EQ(read_file(target), run_mvd({"pack", input}).out);
+
+    // mvd extract a.mvd | (a change) | mvd pack - -o b.mvd
+    const Finished extracted = run_mvd({"extract", "--pretty", target}, path("m2.json"));
+    ASSERT_EQ(extracted.status, 0);
+    const Finished packed = run_mvd({"pack", "-", "-o", path("b.mvd")}, "", path("m2.json"));
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_EQ(run_mvd({"check", path("b.mvd")}).status, 0);
+    EXPECT_TRUE(same_manifest(manifest, run_mvd({"extract", path("b.mvd")}).out));
+}
+
 }  // namespace
 }  // namespace tavrok
