@@ -312,5 +312,30 @@ TEST_F(MvdPack, WritesItsOutputAsRenderDoes) {
     EXPECT_TRUE(same_manifest(manifest, run_mvd({"extract", path("b.mvd")}).out));
 }
 
+// `mvd schema` prints the schema file of the repository, which the package installs, and ajv with
+// that schema agrees with `mvd check` on the generated manifests and on changes to them, apart
+// from the rules that schema_agreement.mjs lists as beyond a schema.
+TEST_F(MvdPack, TheSchemaAgreesWithCheck) {
+    const Finished schema = run_mvd({"schema"});
+    ASSERT_EQ(schema.status, 0);
+    EXPECT_EQ(schema.out, read_file(TAVROK_SOURCE_DIR "/tools/mvd/mvd-manifest.schema.json"));
+    const std::string schema_file = file("schema.json", schema.out);
+    fs::create_directory(dir_ / "manifests");
+    std::size_t count = 0;
+    for (const std::string& original : generated_documents()) {
+        file("manifests/" + std::to_string(count++) + ".json",
+             std::string(*find_manifest_text(original)));
+    }
+    const test::ProcessResult agreement =
+        // ajv follows nested sections by recursion: 1001 levels need more than node's default
+        // stack.
+        test::run_process({TAVROK_NODE, "--stack-size=4000",
+                           TAVROK_SOURCE_DIR "/tests/tools/schema_agreement.mjs", MVD_PATH,
+                           schema_file, path("manifests")},
+                          test::current_environment());
+    EXPECT_EQ(agreement.exit_code, 0) << agreement.out << agreement.err;
+    EXPECT_EQ(agreement.err, "");
+}
+
 }  // namespace
 }  // namespace tavrok
