@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -191,23 +192,38 @@ TEST_F(MvdPack, TheExamplesAndHostileManifestsComeBackTheSame) {
     expect_all_ok(packed);
 }
 
-// A few thousand manifests, each packed by its own process. The packed documents are read back as
-// the viewer reads them, in this process (`mvd extract` and `mvd render` are that same reading,
-// as the tests above and RenderWritesExactlyTheViewersPage show), and checked by one `mvd check`.
+// A few thousand manifests, each packed by its own process, two at a time. The packed documents
+// are read back as the viewer reads them, in this process (`mvd extract` and `mvd render` are that
+// same reading, as the tests above and RenderWritesExactlyTheViewersPage show), and checked by one
+// `mvd check`.
 TEST_F(MvdPack, GeneratedManifestsComeBackTheSame) {
+    const std::vector<std::string> originals = generated_documents();
+    std::vector<std::string> manifests;
+    for (std::size_t k = 0; k < originals.size(); ++k) {
+        manifests.push_back(
+            file(std::to_string(k) + ".json", std::string(*find_manifest_text(originals[k]))));
+    }
+    std::vector<Finished> packs(originals.size());
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t first = 0; first < 2; ++first) {
+            workers.emplace_back([&, first] {
+                for (std::size_t k = first; k < packs.size(); k += 2) {
+                    packs[k] = run_mvd({"pack", manifests[k]});
+                }
+            });
+        }
+    }
     std::vector<std::string> packed;
-    for (const std::string& original : generated_documents()) {
-        const std::string name = "generated" + std::to_string(packed.size());
-        SCOPED_TRACE(name);
-        const std::string manifest(*find_manifest_text(original));
-        const Finished pack = run_mvd({"pack", file(name + ".json", manifest)});
-        ASSERT_EQ(pack.status, 0) << pack.err;
-        const auto given = parse_manifest_text(manifest);
-        const auto got = extract_manifest(pack.out);
+    for (std::size_t k = 0; k < originals.size(); ++k) {
+        SCOPED_TRACE(manifests[k]);
+        ASSERT_EQ(packs[k].status, 0) << packs[k].err;
+        const auto given = parse_manifest_text(read_file(manifests[k]));
+        const auto got = extract_manifest(packs[k].out);
         ASSERT_TRUE(given && got);
         ASSERT_TRUE(same_value(given->root(), got->root()));
-        ASSERT_EQ(viewer_page(pack.out), viewer_page(original));
-        packed.push_back(file(name + ".mvd", pack.out));
+        ASSERT_EQ(viewer_page(packs[k].out), viewer_page(originals[k]));
+        packed.push_back(file(std::to_string(k) + ".mvd", packs[k].out));
     }
     expect_all_ok(packed);
 }
@@ -335,6 +351,44 @@ TEST_F(MvdPack, TheSchemaAgreesWithCheck) {
                           test::current_environment());
     EXPECT_EQ(agreement.exit_code, 0) << agreement.out << agreement.err;
     EXPECT_EQ(agreement.err, "");
+}
+
+// A reader who opens a packed document in a browser sees its title, subtitle and the note, and the
+// page runs nothing: the manifest stays one data element, whatever its texts hold.
+TEST_F(MvdPack, ABrowserShowsTheNoteAndTheTitleAndRunsNothing) {
+    ASSERT_STRNE(TAVROK_CHROMIUM, "") << "no chromium; scripts/setup installs it";
+    const std::string title = "Rapor </script><script>document.title='çalıştı'</script>";
+    const std::string manifest =
+        "{" + HEAD + ",\"title\":\"" + title +
+        "\",\"subtitle\":\"<!-- alt başlık\",\"blocks\":[{\"type\":"
+        "\"markdown\",\"md\":\"]]><script>document.body.remove()</script>\"}]}";
+    // A browser knows a page by its name; .mvd is not one it renders.
+    const Finished pack = run_mvd({"pack", file("m.json", manifest), "-o", path("page.html")});
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    const test::ProcessResult browser = test::run_process(
+        {"timeout", "60", TAVROK_CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu",
+         "--no-first-run", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--user-data-dir=" + path("profile"), "--dump-dom",
+         "file://" + path("page.html")},
+        test::current_environment());
+    ASSERT_EQ(browser.exit_code, 0) << browser.err;
+    const std::string& dom = browser.out;
+    const std::string shown =
+        "Rapor &lt;/script&gt;&lt;script&gt;document.title='çalıştı'&lt;/script&gt;";
+    EXPECT_NE(dom.find("<html lang=\"tr\">"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("<title>" + shown + "</title>"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("<h1>" + shown + "</h1>"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("&lt;!-- alt başlık"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("Bu dosya bir Movra Document belgesidir; Tavrok ile açılır."),
+              std::string::npos)
+        << dom;
+    std::size_t scripts = 0;
+    for (std::size_t at = dom.find("<script"); at != std::string::npos;
+         at = dom.find("<script", at + 1)) {
+        ++scripts;
+    }
+    EXPECT_EQ(scripts, 1u) << dom;
+    EXPECT_NE(dom.find("<script type=\"application/json\" id=\"mvd-content\">"), std::string::npos);
 }
 
 }  // namespace
