@@ -391,5 +391,37 @@ TEST_F(MvdPack, ABrowserShowsTheNoteAndTheTitleAndRunsNothing) {
     EXPECT_NE(dom.find("<script type=\"application/json\" id=\"mvd-content\">"), std::string::npos);
 }
 
+// The bash completion that the package installs offers the commands, each command's options and
+// the files it takes.
+TEST_F(MvdPack, BashCompletesCommandsOptionsAndFiles) {
+    for (const char* name : {"a.mvd", "b.json", "c.txt"}) file(name, "");
+    const struct {
+        std::string line;
+        std::string offered;
+    } cases[] = {
+        {"mvd ", "check render pack extract schema --help --version"},
+        {"mvd ex", "extract"},
+        {"mvd extract --p", "--pretty"},
+        {"mvd check --format=s", "--format=sarif"},
+        {"mvd pack ", "b.json"},
+        {"mvd render ", "a.mvd"},
+        {"mvd schema ", "--help"},
+    };
+    for (const auto& c : cases) {
+        // What bash does on Tab: the words of the line, the last one being completed.
+        const std::string script =
+            "source /usr/share/bash-completion/bash_completion && source \"$0\" && cd \"$1\" && "
+            "read -ra COMP_WORDS <<< \"$2\"; [[ $2 == *' ' ]] && COMP_WORDS+=(''); "
+            "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=$2; COMP_POINT=${#2}; _mvd; "
+            "echo \"${COMPREPLY[*]}\"";
+        const test::ProcessResult bash = test::run_process(
+            {"bash", "-c", script, TAVROK_SOURCE_DIR "/packaging/mvd.bash-completion",
+             dir_.string(), c.line},
+            test::current_environment());
+        EXPECT_EQ(bash.exit_code, 0) << bash.err;
+        EXPECT_EQ(bash.out, c.offered + "\n") << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace tavrok
