@@ -100,10 +100,6 @@ std::string without_path(const RenderFailure& failure) {
     return failure.description;
 }
 
-}  // namespace
-
-namespace {
-
 // How a kind of file is read: the pipeline that takes it, where its manifest text stands, and
 // what says why it has none.
 template <class Process>
