@@ -108,6 +108,8 @@ const std::vector<std::string> HOSTILE = {
     "{" + HEAD + R"(,"title":"ilk","title":"son","blocks":[{"type":"quote","type":"markdown",)" +
         R"("md":"a","md":"<b>"}],"blocks":[{"type":"table","columns":["<th>"],)" +
         R"("rows":[[1e400,-0,0.1e-400,12.50,"</td>"]]}]})",
+    "{" + HEAD + R"(,"title":"ters bölü \\ ve tırnak \" ve \\\" son","blocks":[)" +
+        R"({"type":"callout","tone":"\\","text":"\"]}, ["}]})",
     "\xEF\xBB\xBF\r\n {" + HEAD +
         ",\r\n\"title\":\"BOM ve CR LF\",\"<x>\":\"</\",\"blocks\":[]}\r\n ",
 };
