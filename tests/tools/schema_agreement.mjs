@@ -62,7 +62,9 @@ const CHANGES = {
   'an existing section broken': (m) => { const s = firstOfType(m, 'section'); if (s) s.blocks = [null]; },
 };
 
-// The rules the schema cannot say, each with a manifest that only `mvd check` refuses.
+// The rules the schema cannot say, each with a manifest that only `mvd check` refuses. (The parser's
+// own bound, JSON nested more than 262144 levels, is one more; no JavaScript value that deep can be
+// made to show it.)
 const UNEXPRESSED = {
   'Bölümler en fazla 1000 düzey iç içe olabilir.': (m) => { m.blocks = [section(1001)]; },
 };
