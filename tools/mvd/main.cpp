@@ -27,11 +27,12 @@ constexpr const char* USAGE =
     "  mvd extract [--pretty] DOSYA [-o ÇIKTI.json]\n"
     "  mvd schema\n"
     "  mvd --help | --version\n"
-    "DOSYA ya da MANIFEST yerine - standart girdiyi okur; pack onsuz da okur.\n"
+    "DOSYA ya da MANIFEST yerine - standart girdiyi okur; MANIFEST verilmezse pack da\n"
+    "standart girdiyi okur.\n"
     "check: belge Tavrok'ta açılır mı, açılmazsa neden ve nerede.\n"
     "render: belgenin Tavrok'ta gösterilen sayfası.\n"
     "pack: manifestten belge; açılmayacak manifest için hiçbir şey yazmaz.\n"
-    "extract: belgenin manifesti, Tavrok'un okuduğu JSON metni.\n"
+    "extract: belgenin manifesti, Tavrok'un okuduğu JSON metni; --pretty ile girintili.\n"
     "schema: manifestin JSON şeması (draft 2020-12).\n";
 
 int help() {
