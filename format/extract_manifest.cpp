@@ -18,17 +18,33 @@ Expected<std::string_view, ExtractionFailure> find_manifest_text(std::string_vie
     return trim_whitespace(document.substr(tag_end + 1, closing - (tag_end + 1)));
 }
 
-Expected<JsonDocument, ExtractionFailure> extract_manifest(std::string document) {
-    const Expected<std::string_view, ExtractionFailure> manifest = find_manifest_text(document);
-    if (!manifest) return unexpected(manifest.error());
-    const auto begin = static_cast<std::size_t>(manifest->data() - document.data());
-    Expected<JsonDocument, JsonError> parsed =
-        parse_json(std::move(document), begin, begin + manifest->size());
+namespace {
+
+// The value of text[begin, end).
+Expected<JsonDocument, ExtractionFailure> parse_within(std::string text, std::size_t begin,
+                                                       std::size_t end) {
+    Expected<JsonDocument, JsonError> parsed = parse_json(std::move(text), begin, end);
     if (!parsed) {
         const JsonError& json = parsed.error();
         return unexpected(ExtractionFailure{ExtractionProblem::not_json, json.offset, json});
     }
     return std::move(parsed).value();
+}
+
+}  // namespace
+
+Expected<JsonDocument, ExtractionFailure> extract_manifest(std::string document) {
+    const Expected<std::string_view, ExtractionFailure> manifest = find_manifest_text(document);
+    if (!manifest) return unexpected(manifest.error());
+    // Offsets, not the view: moving a short text moves its bytes.
+    const auto begin = static_cast<std::size_t>(manifest->data() - document.data());
+    return parse_within(std::move(document), begin, begin + manifest->size());
+}
+
+Expected<JsonDocument, ExtractionFailure> parse_manifest_text(std::string text) {
+    const std::string_view manifest = trim_whitespace(text);
+    const auto begin = static_cast<std::size_t>(manifest.data() - text.data());
+    return parse_within(std::move(text), begin, begin + manifest.size());
 }
 
 }  // namespace tavrok

@@ -39,4 +39,9 @@ Expected<std::string_view, ExtractionFailure> find_manifest_text(std::string_vie
 // becomes the tree's storage.
 Expected<JsonDocument, ExtractionFailure> extract_manifest(std::string document);
 
+// The value of a manifest text on its own, as a manifest file holds it: trimmed and parsed as
+// extraction does with the text it finds, so that a file and a document carrying its text give
+// the same value. A failed parse is a not_json failure at its offset in `text`.
+Expected<JsonDocument, ExtractionFailure> parse_manifest_text(std::string text);
+
 }  // namespace tavrok

@@ -1,5 +1,6 @@
 #include "pipeline/document_findings.h"
 
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -32,11 +33,26 @@ std::vector<Finding> placed(std::string_view content, std::vector<AtOffset> foun
     return findings;
 }
 
+using Span = std::pair<std::size_t, std::size_t>;
+
 // Where the manifest text of a document that has one begins and ends.
-std::pair<std::size_t, std::size_t> manifest_span(std::string_view content) {
+Span manifest_span(std::string_view content) {
     const std::string_view text = *find_manifest_text(content);
     const auto begin = static_cast<std::size_t>(text.data() - content.data());
     return {begin, begin + text.size()};
+}
+
+// Where the JSON text of a manifest file begins and ends: all of it but the whitespace around.
+Span manifest_file_span(std::string_view content) {
+    const std::string_view text = trim_whitespace(content);
+    const auto begin = static_cast<std::size_t>(text.data() - content.data());
+    return {begin, begin + text.size()};
+}
+
+// A manifest whose text is no JSON value; `content` holds nothing else to explain it by.
+AtOffset json_finding(std::string_view /*content*/, const ExtractionFailure& failure) {
+    return {failure.json.offset, "",
+            "Manifest JSON değil: " + std::string(json_problem_text(failure.json.problem)) + "."};
 }
 
 AtOffset extraction_finding(std::string_view content, const ExtractionFailure& failure) {
@@ -63,8 +79,18 @@ AtOffset extraction_finding(std::string_view content, const ExtractionFailure& f
                 "Manifest metnindeki \"</script>\" manifesti erken bitiriyor; metinde "
                 "\"<\\/script>\" yazın."};
     }
-    return {failure.json.offset, "",
-            "Manifest JSON değil: " + std::string(json_problem_text(failure.json.problem)) + "."};
+    return json_finding(content, failure);
+}
+
+AtOffset not_present_finding(std::size_t manifest_begin) {
+    return {manifest_begin, "", "Manifest boş: null, false, 0 ya da \"\" manifest sayılmaz."};
+}
+
+std::optional<AtOffset> invalid_utf8_finding(std::string_view content) {
+    const std::size_t valid = valid_utf8_length(content);
+    if (valid == content.size()) return std::nullopt;
+    return AtOffset{valid, "",
+                    "Geçersiz UTF-8 (bayt " + std::to_string(valid) + "); belge UTF-8 olmalı."};
 }
 
 // The message of a render failure without the path that its description starts with.
@@ -74,26 +100,29 @@ std::string without_path(const RenderFailure& failure) {
     return failure.description;
 }
 
-}  // namespace
+// How a kind of file is read: the pipeline that takes it, where its manifest text stands, and
+// what says why it has none.
+template <class Process>
+struct Reading {
+    Process process;
+    Span (*span)(std::string_view content);
+    AtOffset (*explain)(std::string_view content, const ExtractionFailure& failure);
+};
 
-std::vector<Finding> document_findings(std::string content) {
-    const std::size_t valid = valid_utf8_length(content);
-    if (valid != content.size()) {
-        return placed(content, {{valid, "",
-                                 "Geçersiz UTF-8 (bayt " + std::to_string(valid) +
-                                     "); belge UTF-8 olmalı."}});
-    }
+template <class Process>
+std::vector<Finding> findings_of(std::string content, const Reading<Process>& reading) {
+    if (auto invalid = invalid_utf8_finding(content)) return placed(content, {std::move(*invalid)});
     // The pipeline decodes the manifest's texts in place; findings are placed in the original.
     const std::string original = content;
     // Only whether the page renders matters, not the page itself.
     const DocumentOutcome outcome =
-        process_document(std::move(content), [](std::string& page) { page.clear(); });
+        reading.process(std::move(content), [](std::string& page) { page.clear(); });
     std::vector<AtOffset> found;
-    if (std::holds_alternative<NoManifest>(outcome)) {
-        const Expected<JsonDocument, ExtractionFailure> extracted = extract_manifest(original);
-        if (!extracted) return placed(original, {extraction_finding(original, extracted.error())});
-        return placed(original, {{manifest_span(original).first, "",
-                                  "Manifest boş: null, false, 0 ya da \"\" manifest sayılmaz."}});
+    if (const auto* none = std::get_if<NoManifest>(&outcome)) {
+        if (!none->failure) {
+            return placed(original, {not_present_finding(reading.span(original).first)});
+        }
+        return placed(original, {reading.explain(original, *none->failure)});
     }
     if (const auto* rejected = std::get_if<ManifestRejected>(&outcome)) {
         for (const ManifestIssue& issue : rejected->issues) {
@@ -106,10 +135,40 @@ std::vector<Finding> document_findings(std::string content) {
     }
     std::vector<std::string> paths;
     for (const AtOffset& f : found) paths.push_back(f.path);
-    const auto [begin, end] = manifest_span(original);
+    const auto [begin, end] = reading.span(original);
     const std::vector<std::size_t> offsets = locate_json_paths(original, begin, end, paths);
     for (std::size_t k = 0; k < found.size(); ++k) found[k].offset = offsets[k];
     return placed(original, std::move(found));
+}
+
+}  // namespace
+
+std::vector<Finding> document_findings(std::string content) {
+    const auto process = [](std::string text, const PageDrain& drain) {
+        return process_document(std::move(text), drain);
+    };
+    return findings_of(std::move(content),
+                       Reading<decltype(process)>{process, manifest_span, extraction_finding});
+}
+
+std::vector<Finding> manifest_findings(std::string content) {
+    return findings_of(std::move(content), Reading<decltype(&process_manifest)>{
+                                               process_manifest, manifest_file_span, json_finding});
+}
+
+Expected<std::string_view, Finding> carried_manifest_text(std::string_view content) {
+    std::optional<AtOffset> missing = invalid_utf8_finding(content);
+    if (!missing) {
+        const Expected<JsonDocument, ExtractionFailure> extracted =
+            extract_manifest(std::string(content));
+        if (!extracted) {
+            missing = extraction_finding(content, extracted.error());
+        } else if (!is_present(extracted->root())) {
+            missing = not_present_finding(manifest_span(content).first);
+        }
+    }
+    if (missing) return unexpected(std::move(placed(content, {std::move(*missing)}).front()));
+    return *find_manifest_text(content);
 }
 
 }  // namespace tavrok

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "format/text_position.h"
 
 namespace tavrok {
@@ -22,5 +23,14 @@ struct Finding {
 // The findings for a document file's content (any bytes), in the order the viewer meets them;
 // none when the viewer shows the document.
 std::vector<Finding> document_findings(std::string content);
+
+// The same for a manifest file's content: its JSON text alone, read as a document would carry it
+// (see parse_manifest_text), with each finding placed in the file.
+std::vector<Finding> manifest_findings(std::string content);
+
+// The manifest text that a document carries, exactly the text the viewer parses (a view into
+// `content`), or, for a document without a manifest, the one finding that document_findings
+// gives for it.
+Expected<std::string_view, Finding> carried_manifest_text(std::string_view content);
 
 }  // namespace tavrok

@@ -10,13 +10,13 @@ namespace tavrok {
 
 namespace {
 
-// Extraction, validation and rendering, with the rendering step left to `render`, which gives
-// the page (or its end) or the failure.
+// Validation and rendering of what extraction gave, with the rendering step left to `render`,
+// which gives the page (or its end) or the failure; `size` is the length of the text read.
 template <class Render>
-DocumentOutcome run_pipeline(std::string text, Render render) {
-    const std::size_t size = text.size();
-    Expected<JsonDocument, ExtractionFailure> extracted = extract_manifest(std::move(text));
-    if (!extracted || !is_present(extracted->root())) return NoManifest{};
+DocumentOutcome run_pipeline(Expected<JsonDocument, ExtractionFailure> extracted, std::size_t size,
+                             Render render) {
+    if (!extracted) return NoManifest{std::move(extracted).error()};
+    if (!is_present(extracted->root())) return NoManifest{};
     ValidationResult validation = validate_manifest(extracted->root());
     if (!validation) return ManifestRejected{std::move(validation).error()};
     Expected<std::string, RenderFailure> page = render(*validation, size);
@@ -24,24 +24,36 @@ DocumentOutcome run_pipeline(std::string text, Render render) {
     return RenderedDocument{std::move(*extracted), std::move(page).value()};
 }
 
-}  // namespace
-
-DocumentOutcome process_document(std::string text) {
-    return run_pipeline(std::move(text), [](const JsonValue& manifest, std::size_t size) {
-        return render_document(manifest, size);
-    });
-}
-
-DocumentOutcome process_document(std::string text, const PageDrain& drain) {
-    return run_pipeline(
-        std::move(text),
+// The rendering step that hands the page to `drain` in pieces.
+auto drained_into(const PageDrain& drain) {
+    return
         [&drain](const JsonValue& manifest, std::size_t) -> Expected<std::string, RenderFailure> {
             std::string end;
             if (auto done = render_document_into(end, manifest, drain); !done) {
                 return unexpected(std::move(done).error());
             }
             return end;
-        });
+        };
+}
+
+}  // namespace
+
+DocumentOutcome process_document(std::string text) {
+    const std::size_t size = text.size();
+    return run_pipeline(extract_manifest(std::move(text)), size,
+                        [](const JsonValue& manifest, std::size_t page_size) {
+                            return render_document(manifest, page_size);
+                        });
+}
+
+DocumentOutcome process_document(std::string text, const PageDrain& drain) {
+    const std::size_t size = text.size();
+    return run_pipeline(extract_manifest(std::move(text)), size, drained_into(drain));
+}
+
+DocumentOutcome process_manifest(std::string text, const PageDrain& drain) {
+    const std::size_t size = text.size();
+    return run_pipeline(parse_manifest_text(std::move(text)), size, drained_into(drain));
 }
 
 std::string issues_message(const std::vector<ManifestIssue>& issues) {

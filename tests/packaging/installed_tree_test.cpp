@@ -15,6 +15,7 @@
 
 #include "layout.h"
 #include "tavrok_version.h"
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 
 namespace tavrok::test {
@@ -69,6 +70,10 @@ TEST(InstalledTree, MvdRunsFromThePrefix) {
                                current_environment());
     EXPECT_EQ(checked.exit_code, 0) << checked.err;
     EXPECT_EQ(checked.out, example.string() + ": ok\n");
+    // The schema that editors point at is the one mvd prints.
+    auto schema = run_process({(PREFIX / "bin/mvd").string(), "schema"}, current_environment());
+    EXPECT_EQ(schema.exit_code, 0);
+    EXPECT_EQ(schema.out, read_file(PREFIX / "share/tavrok/mvd-manifest.schema.json"));
 }
 
 struct ManPage {
@@ -94,7 +99,7 @@ TEST_P(InstalledTreeManPage, RendersWithoutWarnings) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, InstalledTreeManPage,
     testing::Values(ManPage{"tavrok", "tavrok - Movra Document viewer"},
-                    ManPage{"mvd", "mvd - check and render Movra Documents without a window"}),
+                    ManPage{"mvd", "mvd - check, render, pack and extract Movra Documents"}),
     [](const auto& info) { return std::string(info.param.page); });
 
 }  // namespace

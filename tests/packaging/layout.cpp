@@ -29,6 +29,8 @@ std::vector<std::string> installed_files() {
         "share/icons/hicolor/scalable/mimetypes/application-x-movra-document.svg",
         "share/man/man1/tavrok.1.gz",
         "share/man/man1/mvd.1.gz",
+        "share/tavrok/mvd-manifest.schema.json",
+        "share/bash-completion/completions/mvd",
     };
     for (const auto& icon : theme_icons()) files.push_back(icon.path);
     return files;

@@ -17,6 +17,7 @@
 #include "tavrok_version.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/tools/mvd_process.h"
 #include "viewer/load_document.h"
 
 namespace tavrok {
@@ -24,12 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Finished {
-    int status = -1;  // the exit status, or -1 when the process did not exit normally
-    std::string out;
-    std::string err;
-};
-
+using test::Finished;
 using test::read_file;
 using test::write_file;
 
@@ -72,11 +68,7 @@ class Mvd : public testing::Test {
     // instead when one is given, and standard input comes from `stdin_path`.
     Finished run(const std::vector<std::string>& args, const std::string& stdout_path = "",
                  const std::string& stdin_path = "/dev/null") {
-        std::vector<std::string> argv = {MVD_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
-        test::ProcessResult ran = test::run_process(argv, test::current_environment(),
-                                                    {.input = stdin_path, .output = stdout_path});
-        return {ran.exit_code, std::move(ran.out), std::move(ran.err)};
+        return test::run_mvd(args, stdout_path, stdin_path);
     }
 
     std::set<std::string> names_in_folder() const {
@@ -551,7 +543,7 @@ TEST_F(Mvd, FollowsTheCommandLineConventions) {
         {{"--version"}, 0, true, version},
         {{"check", "--version"}, 0, true, version},
         {{"render", "--version"}, 0, true, version},
-        {{}, 2, false, "mvd: komut eksik (check ya da render)"},
+        {{}, 2, false, "mvd: komut eksik (check, render, pack, extract ya da schema)"},
         {{"check"}, 2, false, "mvd: check en az bir DOSYA ister"},
         {{"frob", "GOOD"}, 2, false, "mvd: bilinmeyen komut: frob"},
         {{"--frob"}, 2, false, "mvd: bilinmeyen seçenek: --frob"},

@@ -99,7 +99,9 @@ class CheckRun {
     std::vector<std::jthread> workers_;  // last, so that workers stop before the rest goes
 };
 
-std::string text_line(const std::string& file, const Finding& f) {
+}  // namespace
+
+std::string finding_line(const std::string& file, const Finding& f) {
     std::string line = file;
     if (f.position) {
         line += ':' + std::to_string(f.position->line) + ':' + std::to_string(f.position->column);
@@ -111,6 +113,8 @@ std::string text_line(const std::string& file, const Finding& f) {
     line += '\n';
     return line;
 }
+
+namespace {
 
 std::string_view severity_name(Severity severity) {
     return severity == Severity::warning ? "warning" : "error";
@@ -157,7 +161,7 @@ int check_files(const std::vector<std::string>& files, ReportFormat format, std:
         for (const Finding& f : findings) {
             switch (format) {
                 case ReportFormat::text:
-                    write(out, text_line(file, f));
+                    write(out, finding_line(file, f));
                     break;
                 case ReportFormat::json:
                     entries.push_back(json_finding(file, f));

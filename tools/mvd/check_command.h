@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/document_findings.h"
+
 namespace tavrok {
 
 // How the findings are written: lines for people and editors ("FILE:LINE:COLUMN: message"), one
@@ -16,5 +18,8 @@ enum class ReportFormat { text, json, sarif };
 // text, "FILE: ok" for one that is fine. Gives the exit status: 0 when every file is fine
 // (warnings aside), 1 when any is not.
 int check_files(const std::vector<std::string>& files, ReportFormat format, std::FILE* out);
+
+// One finding as a line of the text report: "FILE:LINE:COLUMN: message", and a line feed.
+std::string finding_line(const std::string& file, const Finding& finding);
 
 }  // namespace tavrok

@@ -7,8 +7,6 @@
 
 namespace tavrok {
 
-inline constexpr int REFUSED_STATUS = 2;
-
 // Writes the page of `file` ("-": standard input) as UTF-8 to `out`, or to `output` when given,
 // with nothing added: a regular file there is replaced whole (see FileReplacement), a device or a
 // FIFO is written as it is. On failure nothing is written there; the viewer's
