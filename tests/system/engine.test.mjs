@@ -306,6 +306,12 @@ test("replacements that end before the page is back count as ends of the web pro
 });
 
 test("a document that needs more memory than the machine gives ends in a message", async (t) => {
+  if (process.env.TAVROK_SANITIZED) {
+    // The sanitizer's shadow memory and quarantine count against the group too: the limit met
+    // would be the sanitizer's, not the engine's.
+    t.skip("the program runs under AddressSanitizer");
+    return;
+  }
   // A machine of 1 GiB: a control group with that limit, which the program reads as its memory.
   const group = await memoryGroup(1024 * 1024 * 1024);
   if (!group) {
