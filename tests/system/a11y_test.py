@@ -79,7 +79,7 @@ def wait_for(what, describe, patience=PATIENCE):
         if found:
             return found
         if time.monotonic() > end:
-            raise AssertionError(f"never: {describe}")
+            raise AssertionError(f"never: {describe() if callable(describe) else describe}")
         time.sleep(0.1)
 
 
@@ -327,15 +327,16 @@ class AccessibilityTest(unittest.TestCase):
         top = extents(heading)[1]
         program.press("Next")
         wait_for(lambda: extents(heading)[1] < top - 100, "Page Down scrolls the document")
+        scrolled = extents(heading)[1]
 
-        # Read again, the document is a new one, and it has the keyboard too.
+        # Read again, the document is a new one, at the same place, and it has the keyboard too.
         program.press("F5")
         wait_for(lambda: gone(heading), "the document read again replaces the old one")
         heading = program.find(lambda n: role(n) == "heading" and n.get_name() == "Bölüm 1",
                                "the first heading")
         wait_for(lambda: program.focused() == [("panel", "Uzun belge")],
                  "the frame has the keyboard again")
-        pump(1)
+        wait_for(lambda: abs(extents(heading)[1] - scrolled) <= 2, "the reader's place kept")
         top = extents(heading)[1]
         program.press("Next")
         wait_for(lambda: extents(heading)[1] < top - 100, "Page Down scrolls it again")
@@ -345,11 +346,13 @@ class AccessibilityTest(unittest.TestCase):
         document = program.frame_document(FRUIT_TITLE)
         wait_for(lambda: program.focused() == [(("panel", FRUIT_TITLE))], "the frame has the keyboard")
 
-        seen = []
+        seen = [program.focused()]
         for _ in range(6):
             program.press("Tab")
-            pump(0.7)
-            seen.append(program.focused())
+            # Each Tab moves the keyboard on: the next stop differs from the one it left.
+            seen.append(wait_for(lambda: (now := program.focused()) and now != seen[-1] and now,
+                                 "Tab moves the keyboard"))
+        seen = seen[1:]
         # Round and round: the two buttons and the frame, never a stop that has no name.
         self.assertEqual(seen[:3], seen[3:], seen)
         self.assertEqual(sorted(seen[:3]), [[("panel", FRUIT_TITLE)], [("push button", ".mvd aç")],
@@ -417,8 +420,8 @@ class AccessibilityTest(unittest.TestCase):
 
         # 100% to 300% in seven steps; more presses stay at 300%.
         program.press(*["ctrl+plus"] * 9)
-        wait_for(lambda: extents(heading)[3] >= 2.5 * natural_heading, "the document grows")
-        pump(1)
+        # 300%: three times the natural size, give or take the rounding of a line's height.
+        wait_for(lambda: extents(heading)[3] >= 2.9 * natural_heading, "the document at 300%")
         path = program.screenshot("zoom-300-dpi-1.5.png")
 
         controls = [program.find(lambda n: n.get_name() == name and role(n) == "push button",
@@ -461,30 +464,31 @@ class AccessibilityTest(unittest.TestCase):
         wait_for(lambda: text_of(count) == "1 / 3" or count.get_name() == "1 / 3", "1 / 3")
         # Every match is highlighted, and the current one in a colour of its own that stands out
         # from the page by 3:1 although the entry has the keyboard: two colours come in with the
-        # search, each over about a word's area or more.
-        pump(1)
-        searched = program.colours(extents(frame), "searched.png")
+        # search, each over about a word's area or more. The highlight is painted a moment after
+        # the count changes: looked at until it shows.
         page = max(unsearched, key=unsearched.get)
-        new = {c: n - unsearched.get(c, 0) for c, n in searched.items()
-               if n - unsearched.get(c, 0) > 150}
-        marking = [c for c in new if contrast(c, page) >= 3 or c == "#ffff00"]
-        self.assertGreaterEqual(len(marking), 2, (page, new))
-        self.assertTrue(any(contrast(c, page) >= 3 for c in marking), (page, new))
+
+        def marking():
+            searched = program.colours(extents(frame), "searched.png")
+            new = {c: n - unsearched.get(c, 0) for c, n in searched.items()
+                   if n - unsearched.get(c, 0) > 150}
+            found = [c for c in new if contrast(c, page) >= 3 or c == "#ffff00"]
+            return found if len(found) >= 2 and any(contrast(c, page) >= 3 for c in found) else None
+
+        wait_for(marking, "two highlight colours, one standing out from the page by 3:1")
         program.press("Return")
         wait_for(lambda: count.get_name() == "2 / 3", "2 / 3 after Enter")
         program.press("shift+Return", "shift+Return")
         wait_for(lambda: count.get_name() == "3 / 3", "3 / 3 back round the start")
 
         # Tab from the entry: the bar's controls, then the page's, and on into the document.
-        seen = []
-        for _ in range(6):
+        # A stop may be announced more than once: each Tab waits for the stop it must reach.
+        for stop in ["Önceki eşleşme", "Sonraki eşleşme", "Aramayı kapat", ".mvd aç",
+                     "Yazdır / PDF", FRUIT_TITLE]:
             before = len(log.focused)
             program.press("Tab")
-            wait_for(lambda: len(log.focused) > before, "Tab moves the keyboard")
-            pump(0.5)
-            seen.append(log.focused[-1].get_name())
-        self.assertEqual(seen, ["Önceki eşleşme", "Sonraki eşleşme", "Aramayı kapat", ".mvd aç",
-                                "Yazdır / PDF", FRUIT_TITLE])
+            wait_for(lambda: any(n.get_name() == stop for n in log.focused[before:]),
+                     lambda: f"Tab to {stop}; seen {[n.get_name() for n in log.focused[before:]]}")
 
 
 if __name__ == "__main__":

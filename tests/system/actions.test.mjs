@@ -16,21 +16,13 @@ import {
   writeDocuments,
   xdotool,
 } from "./viewer_support.mjs";
+import { eventually } from "./wait.mjs";
 
 const SHORTCUTS_TITLE = "Klavye kısayolları";
 
 let dir;
 let docs;
 let windowManager;
-
-// Waits, within a bound, until `ready` holds.
-async function waitUntil(ready, what) {
-  const deadline = Date.now() + 30000;
-  while (!(await ready())) {
-    if (Date.now() > deadline) assert.fail(what);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
 before(async () => {
   dir = await mkdtemp(path.join(tmpdir(), "tavrok-actions-"));
@@ -39,10 +31,7 @@ before(async () => {
   ]);
   windowManager = spawn("openbox", ["--sm-disable"], { stdio: "ignore" });
   // A window manager announces itself on the root window once it manages the screen.
-  await waitUntil(
-    () => xdotool("search", "--maxdepth", "1", "--name", "Openbox").then(Boolean, () => false),
-    "the window manager did not start",
-  );
+  await eventually("the window manager", () => xdotool("search", "--maxdepth", "1", "--name", "Openbox"));
 });
 
 after(async () => {
@@ -53,24 +42,20 @@ after(async () => {
 // The test build showing the document, with `expectLine` waiting for a line of its report.
 async function reportingSession() {
   const session = await startReporting(dir, [docs["meyve.mvd"]]);
-  await session.driver.wait(
-    () =>
-      session.driver.executeScript(
-        () => document.querySelector("iframe.viewer")?.contentDocument?.body?.textContent.includes("Elma ağacı") ?? false,
-      ),
-    30000,
-    "the document was never shown",
+  await eventually("the document shown", () =>
+    session.driver.executeScript(
+      () => document.querySelector("iframe.viewer")?.contentDocument?.body?.textContent.includes("Elma ağacı") ?? false,
+    ),
   );
   return {
     ...session,
     // Waits for `line` among the lines reported from index `from` on; gives its index.
     async expectLine(from, line) {
-      let at = -1;
-      await waitUntil(
-        async () => (at = (await session.lines()).indexOf(line, from)) >= 0,
-        `no "${line}" from line ${from}: ${JSON.stringify(await session.lines())}`,
-      );
-      return at;
+      const at = await eventually(`"${line}" from line ${from} of the report`, async () => {
+        const found = (await session.lines()).indexOf(line, from);
+        return found >= 0 ? { found } : null;
+      });
+      return at.found;
     },
   };
 }
@@ -134,11 +119,11 @@ test("F11 puts the window into full screen and takes it back; Escape leaves it t
       at = (await session.expectLine(at, line)) + 1;
       if (line === "fullscreen on") {
         // The whole screen of the X session (tests/support/in_x_session).
-        await waitUntil(async () => (await size()) === "1280x1024", `full screen is ${await size()}`);
+        await eventually("the window the size of the screen", async () => (await size()) === "1280x1024");
       }
     }
     // Out of full screen the window has its own size again.
-    await waitUntil(async () => (await size()) !== "1280x1024", "the window stayed the screen's size");
+    await eventually("the window its own size again", async () => (await size()) !== "1280x1024");
   } finally {
     await session.close();
   }

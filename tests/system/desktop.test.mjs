@@ -22,6 +22,7 @@ import {
   watchWindowGreys,
   writeDocuments,
 } from "./viewer_support.mjs";
+import { eventually } from "./wait.mjs";
 
 const run = promisify(execFile);
 const PROGRAM = process.env.TAVROK_PROGRAM;
@@ -57,16 +58,6 @@ function gsettings(...args) {
   return run("gsettings", args);
 }
 
-async function until(condition, what) {
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    if (Date.now() > deadline) assert.fail(`never: ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
 // What the preference decides, read from the page: the shell's and the frame's appearance and
 // background, where the frame is scrolled, and whether either document was loaded anew (a mark
 // left in each window survives only as long as its document).
@@ -89,10 +80,7 @@ test("the desktop's dark preference restyles the shell and the document at once,
   const session = await openSession({ args: [docs["uzun.mvd"]] });
   try {
     const { driver } = session;
-    await until(
-      () => driver.executeScript(() => document.querySelector("iframe.viewer")?.contentDocument?.readyState === "complete"),
-      "the document is shown",
-    );
+    await eventually("the document is shown", () => driver.executeScript(() => document.querySelector("iframe.viewer")?.contentDocument?.readyState === "complete"));
     await driver.executeScript(() => {
       const framed = document.querySelector("iframe.viewer").contentWindow;
       window.tavrokTestMark = 1;
@@ -107,10 +95,10 @@ test("the desktop's dark preference restyles the shell and the document at once,
 
     for (const [scheme, dark] of [["prefer-dark", true], ["prefer-light", false], ["prefer-dark", true], ["default", false]]) {
       await gsettings("set", "org.gnome.desktop.interface", "color-scheme", scheme);
-      const now = await until(async () => {
+      const now = await eventually(`${scheme} reaches the page`, async () => {
         const seen = await appearance(driver);
         return seen.shellDark === dark && seen.frameDark === dark ? seen : null;
-      }, `${scheme} reaches the page`);
+      });
       const background = dark ? BACKGROUND.dark : BACKGROUND.light;
       assert.deepEqual(
         now,
@@ -144,11 +132,11 @@ for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
   test(`${signal} closes the window and ends the program and its web processes, with status 0`, async () => {
     const { child, exited } = launch([docs["uzun.mvd"]]);
     try {
-      await until(async () => (await windowsOf(child.pid)).length > 0, "the window");
-      const helpers = await until(async () => {
+      await eventually("the window", async () => (await windowsOf(child.pid)).length > 0);
+      const helpers = await eventually("a web process", async () => {
         const found = await descendants(child.pid);
         return found.some(({ name }) => name === WEB_PROCESS) ? found : null;
-      }, "a web process");
+      });
       child.kill(signal);
       const [code, killedBy] = await exited;
       assert.deepEqual({ code, killedBy }, { code: 0, killedBy: null });
@@ -159,7 +147,7 @@ for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
         for (const { pid, name } of helpers) if (await running(pid)) still.push(`${pid} ${name}`);
         return still;
       };
-      await until(async () => (await left()).length === 0, "the web processes end").catch(() => {});
+      await eventually("the web processes end", async () => (await left()).length === 0).catch(() => {});
       assert.deepEqual(await left(), []);
     } finally {
       child.kill("SIGKILL");
@@ -182,13 +170,13 @@ for (const [how, env, scheme] of [
         const { child } = launch([docs["uzun.mvd"]], env);
         let greys = null;
         try {
-          const window = await until(async () => (await windowsOf(child.pid))[0], "a window");
+          const window = await eventually("a window", async () => (await windowsOf(child.pid))[0]);
           greys = watchWindowGreys(window, { x: 40, y: 120, width: 200, height: 100 });
           // Light type on the dark background: the document (or, for a moment, the busy indication).
-          await until(() => {
+          await eventually("the document", () => {
             const grey = greys.latest();
             return grey !== null && grey.lightest - grey.darkest > 0.4;
-          }, "the document");
+          });
           const samples = greys.all();
           const light = samples.filter(({ mean }) => mean > 0.5).length;
           assert.equal(light, 0, `launch ${launchNumber}: ${light} of ${samples.length} samples light`);
@@ -208,7 +196,7 @@ test("every launch keeps a window of its own, known to the desktop by its entry'
   const second = launch([docs["ikinci.mvd"]]);
   try {
     const windows = await Promise.all(
-      [first, second].map(({ child }) => until(async () => (await windowsOf(child.pid))[0], "a window")),
+      [first, second].map(({ child }) => eventually("a window", async () => (await windowsOf(child.pid))[0])),
     );
     assert.notEqual(windows[0], windows[1]);
     const id = path.basename(ENTRY, ".desktop");
@@ -229,10 +217,10 @@ test("an opened document goes into the recently used files with its file type", 
   const { child, exited } = launch([document], { HOME: home, XDG_DATA_HOME: "" });
   try {
     const list = path.join(home, ".local/share/recently-used.xbel");
-    const entry = await until(async () => {
+    const entry = await eventually("the document in the list", async () => {
       const xbel = await readFile(list, "utf8").catch(() => "");
       return xbel.match(/<bookmark href="([^"]*)"[\s\S]*?<\/bookmark>/g)?.find((b) => b.includes(pathToFileURL(document).href));
-    }, "the document in the list");
+    });
     assert.match(entry, /<mime:mime-type type="application\/x-movra-document"\/>/);
     assert.match(entry, /<bookmark:application name="Tavrok" exec="&apos;tavrok %f&apos;"/);
     child.kill("SIGTERM");
@@ -248,10 +236,10 @@ test("the open dialog starts in the shown document's folder", async () => {
   try {
     const { driver } = session;
     const label = () => driver.executeScript(() => document.querySelector(".meta")?.textContent ?? null);
-    await until(async () => (await label()) === "uzun.mvd · Uzun belge", "the first document");
+    await eventually("the first document", async () => (await label()) === "uzun.mvd · Uzun belge");
     await clickButton(driver, ".mvd aç");
     await answerOpenDialog("ikinci.mvd");
-    await until(async () => (await label()) === "ikinci.mvd · İkinci belge", "the document beside it");
+    await eventually("the document beside it", async () => (await label()) === "ikinci.mvd · İkinci belge");
   } finally {
     await session.close();
   }

@@ -12,6 +12,7 @@ import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
 import { answerOpenDialog, clickButton, manifestDocument, mvdRender, pressKeys, waitForWindow, writeDocuments } from "./viewer_support.mjs";
+import { eventually } from "./wait.mjs";
 
 const run = promisify(execFile);
 const EXAMPLE = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..", "examples", "rapor.mvd");
@@ -75,14 +76,15 @@ async function lines() {
 
 // The first line reported from line `from` on that `matches`; gives its index and text.
 async function expectLine(from, matches, what) {
-  const deadline = Date.now() + 60000;
-  for (;;) {
-    const all = await lines();
-    const at = all.findIndex((line, index) => index >= from && matches(line));
-    if (at >= 0) return { at, line: all[at] };
-    if (Date.now() > deadline) assert.fail(`${what}: ${JSON.stringify(all.slice(from))}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+  let all = [];
+  return eventually(
+    () => `${what}: ${JSON.stringify(all.slice(from))}`,
+    async () => {
+      all = await lines();
+      const at = all.findIndex((line, index) => index >= from && matches(line));
+      return at >= 0 ? { at, line: all[at] } : null;
+    },
+  );
 }
 
 // Waits until the frame holds exactly what `mvd render` writes for `file`.

@@ -23,6 +23,7 @@ import {
   webProcesses,
   writeDocuments,
 } from "./viewer_support.mjs";
+import { eventually } from "./wait.mjs";
 
 // What the window says when the web process keeps ending under a document, and when it needs
 // more memory than the machine gives it.
@@ -63,13 +64,14 @@ async function threadCount(pid) {
 // The one web process under `pid`, other than those in `gone`, once it is there and runs at
 // least `threads` threads.
 async function webProcess(pid, gone = [], threads = 0) {
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const live = (await webProcesses(pid)).filter((web) => !gone.includes(web));
-    if (live.length === 1 && (await threadCount(live[0])) >= threads) return live[0];
-    assert.ok(Date.now() < deadline, `web processes under ${pid}: ${live}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+  let live = [];
+  return eventually(
+    () => `one web process under ${pid} with ${threads} threads: ${live}`,
+    async () => {
+      live = (await webProcesses(pid)).filter((web) => !gone.includes(web));
+      return live.length === 1 && (await threadCount(live[0])) >= threads ? live[0] : null;
+    },
+  );
 }
 
 async function withSession(options, body) {
@@ -191,13 +193,16 @@ async function withWatchedWindow(args, body, prefix = []) {
     gone: [],
     // Waits until a drawing after the first `from` shows `expected`; gives how many there are.
     async expectShell(from, expected, what, patience = 30000) {
-      const deadline = Date.now() + patience;
       let all = [];
-      while (Date.now() < deadline) {
-        all = await drawings();
-        if (all.length > from && isDeepStrictEqual(all.at(-1), expected)) return all.length;
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
+      await eventually(
+        what,
+        async () => {
+          all = await drawings();
+          return all.length > from && isDeepStrictEqual(all.at(-1), expected);
+        },
+        { timeout: patience },
+      ).catch(() => {});
+      // The whole difference, when the shell never came to show it.
       assert.deepEqual(all.slice(from).at(-1), expected, what);
       return all.length;
     },
@@ -325,14 +330,9 @@ test("a document that needs more memory than the machine gives ends in a message
     );
   } finally {
     // The program's other processes end with it, a moment after; until then the group stays.
-    for (let tries = 0; tries < 100; tries += 1) {
-      try {
-        await rmdir(group.dir);
-        break;
-      } catch {
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
-    }
+    await eventually(`the control group ${group.dir} removed`, () => rmdir(group.dir).then(() => true), {
+      timeout: 10000,
+    }).catch(() => {});
   }
 });
 

@@ -11,6 +11,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { openSession, pageCall } from "./session.mjs";
+import { pageDrawn, pageSettled } from "./viewer_support.mjs";
 
 const HOSTILE = path.join(path.dirname(fileURLToPath(import.meta.url)), "../security/hostile");
 // The elements and attributes a rendered page is made of; anything else in the frame is a breach.
@@ -120,8 +121,8 @@ test("no hostile document runs a script, reaches the network or moves the shell"
     const session = await openSession({ args: [file] });
     try {
       await frameLoaded(session.driver);
-      // Give a refresh or a late request the chance to happen before looking.
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      // A refresh or a request the document starts as it loads has begun by then.
+      await pageSettled(session.driver);
       const seen = await inspect(session.driver);
       assert.equal(seen.url, "tavrok://app/index.html", name);
       assert.equal(seen.title, "Tavrok", name);
@@ -222,7 +223,7 @@ test("behind escaping, the sandbox, the policy and the bridge each hold", async 
       return typeof window.webkit;`);
     assert.equal(frameWorld, "undefined");
     await driver.switchTo().defaultContent();
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    await pageDrawn(driver);
 
     // Calls are answered in order: once the shell's own call is answered, any earlier call that
     // had reached the host would have been answered too.

@@ -24,6 +24,7 @@ import {
   typeText,
   visibleWindows,
 } from "./viewer_support.mjs";
+import { eventually } from "./wait.mjs";
 
 const PROGRAM = process.env.TAVROK_PROGRAM;
 
@@ -64,16 +65,6 @@ async function writeBigReport(bytes) {
   return file;
 }
 
-async function waitFor(what, condition, milliseconds = 60000) {
-  const deadline = Date.now() + milliseconds;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    if (Date.now() > deadline) assert.fail(what);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
 const frameState = (driver) =>
   driver.executeScript(() => {
     const frame = document.querySelector("iframe.viewer");
@@ -111,8 +102,8 @@ test("the busy indication shows while a big document opens and goes once the fra
   const session = await reportingSession(dir, [file]);
   try {
     const { driver } = session;
-    await waitFor("no busy indication", async () => (await session.lines()).includes("busy shown"));
-    await waitFor("the busy indication stayed", async () => (await session.lines()).includes("busy hidden"));
+    await eventually("the busy indication", async () => (await session.lines()).includes("busy shown"));
+    await eventually("the busy indication to go", async () => (await session.lines()).includes("busy hidden"));
     // Gone only once the frame holds the loaded document.
     const state = await frameState(driver);
     assert.equal(state.loaded, true, "the frame's document had loaded when the indication went");
@@ -144,7 +135,7 @@ test("F5 and a change on disk show the new content at the reader's place", async
   const session = await reportingSession(dir, [file]);
   try {
     const { driver, window } = session;
-    await waitFor("the document never loaded", async () => (await frameState(driver)).loaded);
+    await eventually("the document loaded", async () => (await frameState(driver)).loaded);
     await driver.executeScript(() => document.querySelector("iframe.viewer").contentWindow.scrollTo(0, 1500));
     assert.equal((await frameState(driver)).scrollY, 1500);
 
@@ -155,15 +146,15 @@ test("F5 and a change on disk show the new content at the reader's place", async
     ]) {
       await writeFile(file, longDocument(heading));
       if (change !== "disk") await pressKeys(window, change);
-      await waitFor(`${change}: no ${heading}`, async () => {
+      await eventually(`${change}: ${heading}`, async () => {
         const now = await frameState(driver);
         return now.loaded && now.text.includes(heading);
       });
       let scrollY;
-      await waitFor(`${change}: scrolled to ${scrollY}, not 1500`, async () => {
+      await eventually(() => `${change}: the place 1500 px down (scrolled to ${scrollY})`, async () => {
         scrollY = (await frameState(driver)).scrollY;
         return scrollY === 1500;
-      }, 10000);
+      }, { timeout: 10000 });
       const { page } = await mvdRender(file);
       await expectShell(driver, readyTree({ label: "uzun.mvd", title: "Uzun belge", page }), change);
     }
@@ -241,30 +232,30 @@ test("a big document shows its first screen at once and the rest a part at a tim
     const { driver, window } = session;
     // The page's first screen is there while later blocks are still to come, and the web process
     // answers meanwhile: this very script runs between the parts.
-    const partly = await waitFor("the page never showed a part of itself first", async () => {
+    const partly = await eventually("the page showing a part of itself first", async () => {
       const blocks = await framedBlocks(driver);
       return blocks && blocks.shown > 0 && blocks.hidden > 0 ? blocks : null;
-    }, 120000);
+    }, { timeout: 120000 });
     assert.equal(partly.titleShown, true, "the page's title is on the first screen");
 
     // A search covers the whole document from the start: the word is in its last block.
     await pressKeys(window, "ctrl+f");
     await typeText(window, "zeytinlik");
-    await waitFor("the search did not find the word in the last block", async () =>
-      (await session.lines()).includes("find-count 1 eşleşme"), 120000);
+    await eventually("the search finding the word in the last block", async () =>
+      (await session.lines()).includes("find-count 1 eşleşme"), { timeout: 120000 });
     await pressKeys(window, "Escape");
 
-    const whole = await waitFor("the page never showed all of itself", async () => {
+    const whole = await eventually("the page showing all of itself", async () => {
       const blocks = await framedBlocks(driver);
       return blocks && blocks.hidden === 0 ? blocks : null;
-    }, 120000);
+    }, { timeout: 120000 });
     assert.ok(whole.shown > 1000, `${whole.shown} blocks`);
     const { page } = await mvdRender(file);
     await expectShell(driver, readyTree({ label: path.basename(file), title: "Bölümlü rapor", page }), "the page is mvd render's, byte for byte");
 
     // The outline reaches the last heading, and F5 keeps the place far down the page.
     await pressKeys(window, "F9");
-    await waitFor("F9 did not show the outline", async () => (await session.lines()).includes("outline shown"));
+    await eventually("F9 showing the outline", async () => (await session.lines()).includes("outline shown"));
     await pressKeys(window, "End", "Return");
     const lastAtTop = () =>
       driver.executeScript(() => {
@@ -272,18 +263,18 @@ test("a big document shows its first screen at once and the rest a part at a tim
         const heading = [...doc.querySelectorAll("h2")].find((h) => h.textContent === "Son bölüm");
         return Math.abs(heading.getBoundingClientRect().top) <= 1 ? doc.defaultView.scrollY : null;
       });
-    const place = await waitFor("the outline did not scroll to the last heading", lastAtTop);
+    const place = await eventually("the outline scrolling to the last heading", lastAtTop);
     // The reload draws a new frame; the old one is known by a mark of the test's own.
     await driver.executeScript(() => { document.querySelector("iframe.viewer").beforeReload = true; });
     await pressKeys(window, "F5");
-    await waitFor("F5 lost the reader's place", async () => {
+    await eventually("F5 keeping the reader's place", async () => {
       return driver.executeScript((place) => {
         const frame = document.querySelector("iframe.viewer");
         const doc = frame?.contentDocument;
         return !!doc && !frame.beforeReload && doc.URL === "about:srcdoc" && doc.readyState === "complete" &&
           frame.contentWindow.scrollY === place;
       }, place);
-    }, 120000);
+    }, { timeout: 120000 });
   } finally {
     await session.close();
   }

@@ -2,6 +2,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
+import { pageSettled } from "./viewer_support.mjs";
 
 let session;
 before(async () => {
@@ -73,8 +74,9 @@ test("the page goes nowhere but the app's own pages", async () => {
   // What a dropped file would do: navigate the top-level view to it.
   for (const target of ["file:///etc/hostname", "https://example.org/", "data:text/html,x"]) {
     await driver.executeScript("location.href = arguments[0]", target);
-    // A refused navigation leaves no trace to wait for: give it time to have happened.
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    // A refused navigation leaves no trace of its own: the host decides it before it answers the
+    // calls sent after it.
+    await pageSettled(driver);
     assert.equal(await driver.getCurrentUrl(), "tavrok://app/index.html", target);
     assert.equal(await driver.executeScript("return document.querySelector('#root .shell') !== null"), true);
   }

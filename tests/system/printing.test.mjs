@@ -17,6 +17,7 @@ import {
   writeDocuments,
   xdotool,
 } from "./viewer_support.mjs";
+import { eventually } from "./wait.mjs";
 
 const run = promisify(execFile);
 const PROGRAM = process.env.TAVROK_AUTOMATION_PROGRAM;
@@ -98,16 +99,8 @@ async function reportLines(report) {
   return (await readFile(report, "utf8")).split("\n").filter(Boolean);
 }
 
-async function until(what, condition) {
-  // Long: hundreds of pages are laid out and written on a machine that may be busy.
-  const deadline = Date.now() + 400000;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    assert.ok(Date.now() < deadline, what);
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-}
+// Long: hundreds of pages are laid out and written on a machine that may be busy.
+const until = (what, condition) => eventually(what, condition, { timeout: 400000, interval: 250 });
 
 // A box of the 960 by 720 window inside the frame, below the toolbar.
 const FRAME_BOX = { x: 40, y: 120, width: 600, height: 300 };
@@ -145,12 +138,9 @@ async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
     await until("the print never started", async () => {
       await xdotool("windowfocus", "--sync", window).catch(() => {});
       await xdotool("key", "ctrl+p");
-      // A key pressed while the window is still being mapped can be lost.
-      for (let wait = 0; wait < 40; wait += 1) {
-        if (await started()) return true;
-        await new Promise((resolve) => setTimeout(resolve, 250));
-      }
-      return false;
+      // A key pressed while the window is still being mapped can be lost: pressed again after a
+      // while without a sign.
+      return eventually("the print starting", started, { timeout: 10000 }).catch(() => false);
     });
     await pressUntilClosed(await waitForWindow("Print"), [["Return"]]);
     await until("the print never ended", async () =>

@@ -26,6 +26,7 @@ import {
   writeDocuments,
   xdotool,
 } from "./viewer_support.mjs";
+import { eventually } from "./wait.mjs";
 
 const PROGRAM = process.env.TAVROK_PROGRAM;
 
@@ -76,14 +77,16 @@ async function reportingSession(args = []) {
     ...session,
     // Waits for `line` among the lines reported after the first `from`; gives its index.
     async expectLine(from, line) {
-      const deadline = Date.now() + 30000;
-      for (;;) {
-        const all = await session.lines();
-        const at = all.indexOf(line, from);
-        if (at >= 0) return at;
-        if (Date.now() > deadline) assert.fail(`no "${line}" after line ${from}: ${JSON.stringify(all)}`);
-        await new Promise((resolve) => setTimeout(resolve, 50));
-      }
+      let all = [];
+      return eventually(
+        () => `"${line}" after line ${from} of ${JSON.stringify(all)}`,
+        async () => {
+          all = await session.lines();
+          const at = all.indexOf(line, from);
+          // The index, which is 0 for a line first in the report.
+          return at >= 0 ? { at } : null;
+        },
+      ).then(({ at }) => at);
     },
   };
 }
@@ -322,11 +325,8 @@ test("the document's context menu offers copy, select all, find and the outline;
 async function pressUntilShown(window, keys, name) {
   for (let attempt = 0; attempt < 20; attempt += 1) {
     await pressKeys(window, ...keys);
-    for (let look = 0; look < 15; look += 1) {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-      const shown = await visibleWindow(name);
-      if (shown) return shown;
-    }
+    const shown = await eventually(name, () => visibleWindow(name), { timeout: 1500 }).catch(() => null);
+    if (shown) return shown;
   }
   assert.fail(`${keys} never showed ${name}`);
 }

@@ -1,11 +1,13 @@
 // A WebDriver session on the test build of the host, driven through Debian's WebKitWebDriver.
 //
-// Each session gets its own driver process on a free port; both the driver and the program it
-// starts are always ended when the session is closed.
+// Each session gets its own driver process on a port of its own; both the driver and the program
+// it starts are always ended when the session is closed.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
+import { readFile, readdir, readlink } from "node:fs/promises";
 import net from "node:net";
 import { Builder, Capabilities } from "selenium-webdriver";
+import { eventually, within } from "./wait.mjs";
 
 const PROGRAM = process.env.TAVROK_AUTOMATION_PROGRAM;
 const DRIVER = process.env.WEBKIT_WEBDRIVER ?? "WebKitWebDriver";
@@ -20,31 +22,55 @@ async function freePort() {
   return port;
 }
 
-async function waitForDriver(url, driverProcess) {
-  const deadline = Date.now() + 30000;
-  while (Date.now() < deadline) {
-    if (driverProcess.exitCode !== null) throw new Error("WebKitWebDriver ended at start-up");
-    try {
-      const response = await fetch(`${url}/status`);
-      if (response.ok) return;
-    } catch {
-      // not listening yet
+// Whether process `pid` holds the socket listening on local TCP `port`. A port found free can be
+// taken by another suite's driver before ours binds it; ours then fails to start, and the driver
+// that answers on the port is not ours.
+async function listensOn(pid, port) {
+  const hexPort = port.toString(16).toUpperCase().padStart(4, "0");
+  const inodes = new Set();
+  for (const table of ["/proc/net/tcp", "/proc/net/tcp6"]) {
+    const rows = (await readFile(table, "utf8").catch(() => "")).split("\n").slice(1);
+    for (const row of rows) {
+      const fields = row.trim().split(/\s+/);
+      // local address, state 0A (listening), inode
+      if (fields[1]?.endsWith(`:${hexPort}`) && fields[3] === "0A") inodes.add(fields[9]);
     }
-    await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  throw new Error("WebKitWebDriver did not start");
+  if (inodes.size === 0) return false;
+  for (const fd of await readdir(`/proc/${pid}/fd`).catch(() => [])) {
+    const target = await readlink(`/proc/${pid}/fd/${fd}`).catch(() => "");
+    const inode = target.match(/^socket:\[(\d+)\]$/)?.[1];
+    if (inode && inodes.has(inode)) return true;
+  }
+  return false;
+}
+
+// Starts a driver on a free port: the driver process once it listens there, or null when it
+// ended first (another process took the port meanwhile).
+async function startDriver(env) {
+  const port = await freePort();
+  const driverProcess = spawn(DRIVER, [`--port=${port}`], {
+    env,
+    // No pipe is shared with the test runner, which would otherwise wait for it to close.
+    stdio: "ignore",
+    detached: true,
+  });
+  const ended = () => driverProcess.exitCode !== null || driverProcess.signalCode !== null;
+  await eventually(`WebKitWebDriver listening on port ${port}`, async () =>
+    ended() || (await listensOn(driverProcess.pid, port)),
+  );
+  return ended() ? null : { driverProcess, port };
 }
 
 // Starts the program with `args` after "--automation" and `env` added to its environment.
 export async function openSession({ args = [], env = {} } = {}) {
   if (!PROGRAM) throw new Error("TAVROK_AUTOMATION_PROGRAM names the test build of the host");
-  const port = await freePort();
-  const driverProcess = spawn(DRIVER, [`--port=${port}`], {
-    env: { ...process.env, ...env },
-    // No pipe is shared with the test runner, which would otherwise wait for it to close.
-    stdio: "ignore",
-    detached: true,
-  });
+  let started = null;
+  for (let attempt = 0; attempt < 5 && !started; attempt += 1) {
+    started = await startDriver({ ...process.env, ...env });
+  }
+  if (!started) throw new Error("WebKitWebDriver ended at start-up five times");
+  const { driverProcess, port } = started;
   const url = `http://127.0.0.1:${port}`;
   const end = () => {
     // The driver and the program it started share the driver's process group.
@@ -63,7 +89,6 @@ export async function openSession({ args = [], env = {} } = {}) {
     });
   }
   try {
-    await waitForDriver(url, driverProcess);
     const capabilities = new Capabilities();
     capabilities.set("browserName", "Tavrok");
     capabilities.set("webkitgtk:browserOptions", {
@@ -80,9 +105,9 @@ export async function openSession({ args = [], env = {} } = {}) {
       // The driver's process, whose child the program is.
       driverPid: driverProcess.pid,
       async close() {
-        const patience = new Promise((resolve) => setTimeout(resolve, 15000).unref());
         try {
-          await Promise.race([driver.quit(), patience]);
+          // A driver that does not answer is ended below all the same.
+          await within(15000, driver.quit().catch(() => {}));
         } finally {
           end();
         }

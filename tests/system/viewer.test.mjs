@@ -9,6 +9,7 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { openSession, pageCall } from "./session.mjs";
+import { answerOpenDialog } from "./viewer_support.mjs";
 
 const run = promisify(execFile);
 const examples = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../examples");
@@ -24,23 +25,6 @@ async function shownLabel() {
 
 async function waitForLabel(prefix) {
   await session.driver.wait(async () => ((await shownLabel()) ?? "").startsWith(prefix), 30000);
-}
-
-// Answers the open dialog the way a user does, by keyboard. There is no window manager to wait
-// for focus with, and the location entry completes what is typed in the background before it
-// takes Return: each step gets a moment to settle.
-async function answerDialog(keys) {
-  const { stdout } = await run("xdotool", ["search", "--sync", "--onlyvisible", "--name", "^Aç$"]);
-  const dialog = stdout.trim().split("\n")[0];
-  await run("xdotool", ["windowfocus", dialog]);
-  for (const step of keys) {
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    await run("xdotool", step);
-  }
-}
-
-function choose(file) {
-  return [["key", "ctrl+l"], ["type", "--delay", "20", file], ["sleep", "1"], ["key", "Return"]];
 }
 
 before(async () => {
@@ -70,12 +54,12 @@ test("the first document of the command line is shown, again after a reload", as
 test("the open dialog gives the chosen path, or null when cancelled", async () => {
   const request = { multiple: false, filters: [{ name: "Movra Document", extensions: ["mvd"] }] };
   const chosen = pageCall(session.driver, "dialog.open", request);
-  await answerDialog(choose(path.join(dir, "duyuru.mvd")));
+  await answerOpenDialog(path.join(dir, "duyuru.mvd"));
   const reply = await chosen;
   assert.deepEqual([reply.ok, reply.value], [true, path.join(dir, "duyuru.mvd")]);
 
   const cancelled = pageCall(session.driver, "dialog.open", request);
-  await answerDialog([["key", "Escape"]]);
+  await answerOpenDialog(null);
   const cancel = await cancelled;
   assert.deepEqual([cancel.ok, cancel.value], [true, null]);
 

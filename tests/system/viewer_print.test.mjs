@@ -10,6 +10,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import { manifestDocument, pressUntilClosed, waitForWindow, writeDocuments } from "./viewer_support.mjs";
+import { eventually } from "./wait.mjs";
 
 const run = promisify(execFile);
 const PROGRAM = process.env.TAVROK_PROGRAM;
@@ -54,26 +55,16 @@ async function darkest(window, { x, y }) {
 }
 
 async function pdfText(file) {
-  const deadline = Date.now() + 60000;
-  for (;;) {
-    try {
-      // A file still being written does not read yet.
-      return (await run("pdftotext", ["-enc", "UTF-8", file, "-"])).stdout;
-    } catch (error) {
-      if (Date.now() > deadline) throw error;
-      await new Promise((resolve) => setTimeout(resolve, 200));
-    }
-  }
+  // A file still being written does not read yet.
+  return eventually(`the text of ${file}`, async () => (await run("pdftotext", ["-enc", "UTF-8", file, "-"])).stdout, {
+    timeout: 60000,
+  });
 }
 
 test("the Print button prints the document's text and not the toolbar's", async () => {
   const window = await waitForWindow("Tavrok");
   // The button's dark label shows once the document is there.
-  const deadline = Date.now() + 30000;
-  while ((await darkest(window, PRINT_BUTTON)) > 0.5) {
-    assert.ok(Date.now() < deadline, "no Print button");
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
+  await eventually("the Print button", async () => (await darkest(window, PRINT_BUTTON)) <= 0.5);
   await run("xdotool", ["mousemove", "--window", window, `${PRINT_BUTTON.x}`, `${PRINT_BUTTON.y}`, "click", "1"]);
   // Select the print-to-file printer and print.
   await pressUntilClosed(await waitForWindow("Print"), [["Down"], ["Return"]]);

@@ -8,6 +8,7 @@ import path from "node:path";
 import { createInterface } from "node:readline";
 import { isDeepStrictEqual, promisify } from "node:util";
 import { openSession, pageCall } from "./session.mjs";
+import { eventually } from "./wait.mjs";
 
 const run = promisify(execFile);
 
@@ -152,12 +153,11 @@ export function readyTree({ label, title, page }) {
 // Waits until the shell shows `expected`, then checks it whole.
 export async function expectShell(driver, expected, what) {
   let last;
-  await driver
-    .wait(async () => {
-      last = await shellTree(driver);
-      return isDeepStrictEqual(last, expected);
-    }, 30000)
-    .catch(() => {});
+  await eventually(what, async () => {
+    last = await shellTree(driver);
+    return isDeepStrictEqual(last, expected);
+  }).catch(() => {});
+  // The whole difference, when the shell never came to show it.
   assert.deepEqual(last, expected, what);
 }
 
@@ -167,6 +167,21 @@ export async function settle(driver) {
     const reply = await pageCall(driver, "app.info");
     assert.equal(reply.ok, true);
   }
+}
+
+// The page has drawn twice since now: a navigation, refresh or request that a document starts as
+// it loads has begun by then.
+export async function pageDrawn(driver) {
+  await driver.executeAsyncScript((done) => {
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 0)));
+  });
+}
+
+// The sign that what the page started before now has been handled: it has drawn twice, and the
+// host has answered calls sent after that, which it takes in order with the page's requests.
+export async function pageSettled(driver) {
+  await pageDrawn(driver);
+  await settle(driver);
 }
 
 // Runs xdotool with `args`; its output without the closing newline.
@@ -187,13 +202,9 @@ export async function visibleWindows(name) {
 // The main window of a program started after `before` (the visible windows named "Tavrok" then)
 // was taken: the window of the program before it may still be going away.
 export async function newMainWindow(before) {
-  const deadline = Date.now() + 30000;
-  for (;;) {
-    const fresh = (await visibleWindows("Tavrok")).find((id) => !before.includes(id));
-    if (fresh) return fresh;
-    if (Date.now() > deadline) assert.fail("no new Tavrok window");
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+  return eventually("a new Tavrok window", async () =>
+    (await visibleWindows("Tavrok")).find((id) => !before.includes(id)),
+  );
 }
 
 // The darkest, lightest and mean grey, 0 (black) to 1 (white), of a box in the window.
@@ -292,17 +303,11 @@ export async function reportingSession(dir, args = []) {
 // The visible top-level window named exactly `name`, waiting for it to appear.
 export async function waitForWindow(name) {
   const pattern = `^${name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
-  const deadline = Date.now() + 30000;
-  while (Date.now() < deadline) {
-    try {
-      const ids = await xdotool("search", "--onlyvisible", "--name", pattern);
-      if (ids) return ids.split("\n")[0];
-    } catch {
-      // xdotool exits 1 while nothing matches
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  throw new Error(`no window named ${name}`);
+  // xdotool exits 1 while nothing matches.
+  const ids = await eventually(`a window named ${name}`, () =>
+    xdotool("search", "--onlyvisible", "--name", pattern),
+  );
+  return ids.split("\n")[0];
 }
 
 async function isVisible(id) {
@@ -314,12 +319,12 @@ async function isVisible(id) {
 }
 
 async function waitForWindowGone(id, milliseconds) {
-  const deadline = Date.now() + milliseconds;
-  while (Date.now() < deadline) {
-    if (!(await isVisible(id))) return true;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  return false;
+  return eventually(`window ${id} gone`, async () => !(await isVisible(id)), {
+    timeout: milliseconds,
+  }).then(
+    () => true,
+    () => false,
+  );
 }
 
 export async function windowNames() {
