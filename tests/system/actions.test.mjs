@@ -2,11 +2,11 @@
 // show the keyboard shortcuts window in Turkish, and F11 puts the window into full screen and
 // takes it back, as Escape also does. Full screen is the window manager's to grant, so this suite
 // runs one in its X session. The test build reports what the window's native parts show.
-import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import {
   manifestDocument,
@@ -31,7 +31,10 @@ before(async () => {
   ]);
   windowManager = spawn("openbox", ["--sm-disable"], { stdio: "ignore" });
   // A window manager announces itself on the root window once it manages the screen.
-  await eventually("the window manager", () => xdotool("search", "--maxdepth", "1", "--name", "Openbox"));
+  await eventually("the window manager", async () => {
+    const { stdout } = await promisify(execFile)("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"]);
+    return stdout.includes("window id");
+  });
 });
 
 after(async () => {
