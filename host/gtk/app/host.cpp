@@ -12,7 +12,7 @@
 #include "host/gtk/app/full_screen.h"
 #include "host/gtk/app/shortcuts_window.h"
 #include "host/gtk/app/window_actions.h"
-#include "host/gtk/automation/automation.h"
+#include "host/gtk/app/automation_hooks.h"
 #include "host/gtk/desktop/desktop_style.h"
 #include "host/gtk/desktop/printing.h"
 #include "host/gtk/desktop/quit_signals.h"
@@ -76,17 +76,17 @@ ViewerPorts viewer_ports(Host& host) {
                 }
                 CallSource source{.window_label = host.config.main_window.label,
                                   .origin = APP_ORIGIN};
-                dispatch_call(host, source, name, args->root(), std::move(done));
+                dispatch_call(*host.page, source, name, args->root(), std::move(done));
             },
         // A search belongs to the document it was made in.
         .show =
             [&host](std::string message) {
-                close_find_bar(host);
+                close_find_bar(host.find_bar);
                 prepare_gradual_showing(host.gradual, host.view, shows_document(host),
                                         message.size());
-                show_state(host, message);
+                show_state(host.view, message);
                 start_gradual_showing(host.gradual, host.view);
-                refresh_outline(host);
+                refresh_outline(host.outline);
                 focus_shown_state(host.view);
                 announce_shown_state(host.view, host.window);
                 // The page now lives in the web process; what the open needed on its way here
@@ -97,7 +97,7 @@ ViewerPorts viewer_ports(Host& host) {
                     remember_recent_document(shown->path);
                 }
             },
-        .print_frame = [&host] { print_frame(host); },
+        .print_frame = [&host] { print_frame(host.view); },
         .run_in_background =
             [&host](std::function<void()> work, std::function<void()> done) {
                 run_in_background(host.workers.get(), std::move(work), std::move(done));
@@ -114,13 +114,13 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     Host& host = *static_cast<Host*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
-    if (take_engine_reload(host) && host.viewer) return;
+    if (take_engine_reload(host.engine) && host.viewer) return;
     host.viewer.reset();
     // What the old page's viewer had under way or watched ends with it.
     set_opening(host.busy, false, false);
     watch_file(host.file_watch, std::string());
     if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
-    refresh_outline(host);
+    refresh_outline(host.outline);
 }
 
 // Only the app's own pages and the frame's document are loaded; a dropped file, a link or a
@@ -144,7 +144,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 // otherwise it goes on to the page.
 void let_escape_answer(Host& host) {
     enable_window_command(GTK_APPLICATION_WINDOW(host.window), "escape",
-                          find_bar_open(host) || is_full_screen(host.window));
+                          find_bar_open(host.find_bar) || is_full_screen(host.window));
 }
 
 void on_search_mode(GObject*, GParamSpec*, gpointer data) {
@@ -168,14 +168,14 @@ void add_commands(Host& host) {
                          if (host.viewer) print_document(*host.viewer);
                      }},
                     {"win.reload", [&host] { reload_keeping_place(host.view, host.viewer); }},
-                    {"win.outline", [&host] { toggle_outline(host); }},
-                    {"win.find", [&host] { open_find_bar(host); }},
-                    {"win.find-next", [&host] { find_next(host); }},
-                    {"win.find-previous", [&host] { find_previous(host); }},
+                    {"win.outline", [&host] { toggle_outline(host.outline); }},
+                    {"win.find", [&host] { open_find_bar(host.find_bar); }},
+                    {"win.find-next", [&host] { find_next(host.find_bar); }},
+                    {"win.find-previous", [&host] { find_previous(host.find_bar); }},
                     {"win.escape",
                      [&host] {
-                         if (find_bar_open(host)) {
-                             close_find_bar(host);
+                         if (find_bar_open(host.find_bar)) {
+                             close_find_bar(host.find_bar);
                          } else {
                              gtk_window_unfullscreen(GTK_WINDOW(host.window));
                          }
@@ -221,21 +221,28 @@ void on_activate(GtkApplication* application, gpointer data) {
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     restrict_view_settings(webkit_web_view_get_settings(host.view));
     paint_view_like_shell(host.window, host.view);
-    add_view_with_find_bar(host);
+    add_view_with_find_bar(host.find_bar, host.window, host.view, host.viewer,
+                           view_with_busy_indicator(host.busy, host.view, host.window));
     // Into the view's box, before the outline panel puts that box into a pane of its own.
     install_announcer(host.window);
-    add_outline_panel(host, launch.content);
+    add_outline_panel(host.outline, host.window, host.view, host.viewer, launch.content);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host.window, host.viewer);
     add_commands(host);
     keep_view_keys_in_step(host.window, host.view);
-    install_keyboard_focus(host.view, [&host] { return find_bar_open(host); });
+    install_keyboard_focus(host.view, [&host] { return find_bar_open(host.find_bar); });
     keep_toolbar_size(host.view);
     install_context_menu(host.view, launch.content, G_ACTION_MAP(host.window));
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
-    watch_engine(host);
+    host.engine.end_run = [&host] {
+        if (host.window) gtk_widget_destroy(host.window);
+    };
+    host.engine.redraw = [&host](std::optional<std::string> error) {
+        if (host.viewer) redraw_after_reload(*host.viewer, std::move(error));
+    };
+    watch_engine(host.engine, host.view);
     install_printing(host.view, host.viewer);
     host.file_watch.reread = [&host] { reload_keeping_place(host.view, host.viewer); };
     install_automation(host);
@@ -255,14 +262,20 @@ int run_host(int argc, char** argv) {
               .window = nullptr,
               .view = nullptr,
               .viewer = nullptr,
+              .page = nullptr,
               .find_bar = {},
               .outline = {},
               .engine = {},
-              .exit_status = 0,
               .workers = start_workers(),
               .busy = {},
               .file_watch = {},
               .gradual = {}};
+    const PageReach page{.config = host.config,
+                         .argv = host.argv,
+                         .window = host.window,
+                         .view = host.view,
+                         .viewer = host.viewer};
+    host.page = &page;
     // Big blocks (a document's text, its page) come from and go back to the system directly,
     // rather than staying in the heap once freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
@@ -287,9 +300,9 @@ int run_host(int argc, char** argv) {
     // One local document and no navigation: this also keeps WebKit from holding a web process
     // in its cache after the page closes, where it would outlive the window.
     webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    register_app_scheme(host, context.get());
+    register_app_scheme(host.config, context.get());
     GObjectPtr<WebKitUserContentManager> content{webkit_user_content_manager_new()};
-    install_bridge(host, content.get());
+    install_bridge(page, content.get());
     install_frame_find(content.get());
     install_frame_style(content.get());
     mark_current_match(content.get());
@@ -313,7 +326,7 @@ int run_host(int argc, char** argv) {
     content.reset();
     context.reset();
     wait_for_helper_processes();
-    return host.exit_status != 0 ? host.exit_status : status;
+    return host.engine.failed ? 1 : status;
 }
 
 }  // namespace tavrok

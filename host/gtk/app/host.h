@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -21,6 +20,8 @@
 
 namespace tavrok {
 
+struct PageReach;
+
 // Everything the host holds for a run: the fixed configuration, the command line, the window
 // with its view, and the viewer of the shell page that is loaded now.
 struct Host {
@@ -30,17 +31,15 @@ struct Host {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     std::shared_ptr<Viewer> viewer;
+    const PageReach* page = nullptr;  // what the page's calls reach of the above
     FindBar find_bar;
     OutlinePanel outline;
     EngineLife engine;
-    int exit_status = 0;
     Workers workers;  // reads and processes documents away from the main loop
     BusyIndicator busy;
     FileWatch file_watch;
     GradualShowing gradual;
 };
-
-using CallDone = std::function<void(CallOutcome)>;
 
 // Starts the application and runs it until its window closes; the process's exit status.
 int run_host(int argc, char** argv);

@@ -3,12 +3,13 @@
 
 #include <webkit2/webkit2.h>
 
+#include "host/gtk/reading/outline_panel.h"
+
 namespace tavrok {
 
 inline constexpr const char* COPY_LABEL = "Kopyala";
 inline constexpr const char* SELECT_ALL_LABEL = "Tümünü Seç";
 inline constexpr const char* FIND_LABEL = "Bul";
-inline constexpr const char* OUTLINE_LABEL = "Ana hat";
 
 // Replaces the entries that the web view put into `menu` for a click in the document by the
 // reader's: "Kopyala" when the view offered to copy (text is selected), "Tümünü Seç", "Bul",

@@ -1,4 +1,4 @@
-#include "host/gtk/automation/automation.h"
+#include "host/gtk/app/automation_hooks.h"
 
 namespace tavrok {
 

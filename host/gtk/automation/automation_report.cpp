@@ -90,12 +90,12 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
 
 void on_outline_model(GObject*, GParamSpec*, gpointer data) {
     const Report& report = *static_cast<const Report*>(data);
-    write_line(report, "outline " + outline_entries(report.host));
+    write_line(report, "outline " + outline_entries(report.host.outline));
 }
 
 void on_outline_visible(GObject*, GParamSpec*, gpointer data) {
     const Report& report = *static_cast<const Report*>(data);
-    write_line(report, outline_shown(report.host) ? "outline shown" : "outline hidden");
+    write_line(report, outline_shown(report.host.outline) ? "outline shown" : "outline hidden");
 }
 
 void on_outline_current(GtkTreeSelection* selection, gpointer data) {

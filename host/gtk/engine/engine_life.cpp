@@ -6,25 +6,23 @@
 #include <utility>
 
 #include "host/core/memory_limit.h"
-#include "host/gtk/app/host.h"
 
 namespace tavrok {
 
 namespace {
 
 // Ends the run with a non-zero exit status once the signal that found the failure has returned.
-void fail_run(Host& host, std::string_view reason) {
-    if (host.exit_status != 0) return;
+void fail_run(EngineLife& engine, std::string_view reason) {
+    if (engine.failed) return;
     report_startup_failure(reason);
-    host.exit_status = 1;
+    engine.failed = true;
     g_idle_add_full(
         G_PRIORITY_HIGH,
         [](gpointer data) {
-            Host& host = *static_cast<Host*>(data);
-            if (host.window) gtk_widget_destroy(host.window);
+            static_cast<EngineLife*>(data)->end_run();
             return G_SOURCE_REMOVE;
         },
-        &host, nullptr);
+        &engine, nullptr);
 }
 
 // Replacements of an ended web process that may end in a row before the page is back.
@@ -32,7 +30,7 @@ constexpr int MAX_ENDS_UNSHOWN = 3;
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED) return;
-    EngineLife& engine = static_cast<Host*>(data)->engine;
+    EngineLife& engine = *static_cast<EngineLife*>(data);
     engine.page_shown = true;
     engine.ever_shown = true;
     engine.ends_unshown = 0;
@@ -40,13 +38,13 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 // A load that another one replaced is not a failure; any other before the page was shown is.
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
-    Host& host = *static_cast<Host*>(data);
-    if (host.engine.page_shown ||
+    EngineLife& engine = *static_cast<EngineLife*>(data);
+    if (engine.page_shown ||
         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
         return FALSE;
     }
-    fail_run(host, std::string("the window's page \"") + (uri ? uri : "") +
-                       "\" could not be loaded: " + error->message);
+    fail_run(engine, std::string("the window's page \"") + (uri ? uri : "") +
+                         "\" could not be loaded: " + error->message);
     return TRUE;
 }
 
@@ -57,32 +55,32 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* erro
 // replacing them for ever.
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                gpointer data) {
-    Host& host = *static_cast<Host*>(data);
-    if (!host.engine.ever_shown) {
-        fail_run(host, reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                           ? "the web engine's process ran out of memory before the window's page "
-                             "was shown"
-                           : "the web engine's process ended before the window's page was shown");
+    EngineLife& engine = *static_cast<EngineLife*>(data);
+    if (!engine.ever_shown) {
+        fail_run(engine,
+                 reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                     ? "the web engine's process ran out of memory before the window's page "
+                       "was shown"
+                     : "the web engine's process ended before the window's page was shown");
         return;
     }
-    if (!host.engine.page_shown && ++host.engine.ends_unshown >= MAX_ENDS_UNSHOWN) {
-        fail_run(host, "the web engine's process keeps ending before the window's page is shown");
+    if (!engine.page_shown && ++engine.ends_unshown >= MAX_ENDS_UNSHOWN) {
+        fail_run(engine, "the web engine's process keeps ending before the window's page is shown");
         return;
     }
-    const bool keeps_ending = record_engine_end(host.engine.ends, g_get_monotonic_time());
+    const bool keeps_ending = record_engine_end(engine.ends, g_get_monotonic_time());
     const std::optional<std::uint64_t> oom_kills = program_oom_kills();
-    const bool killed_for_memory =
-        oom_kills && host.engine.oom_kills && *oom_kills > *host.engine.oom_kills;
-    host.engine.oom_kills = oom_kills;
+    const bool killed_for_memory = oom_kills && engine.oom_kills && *oom_kills > *engine.oom_kills;
+    engine.oom_kills = oom_kills;
     std::optional<std::string> failure;
     if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT || killed_for_memory) {
         failure = std::string(TOO_BIG_MESSAGE);
     } else if (keeps_ending) {
         failure = std::string(ENGINE_FAILED_MESSAGE);
     }
-    if (host.viewer) redraw_after_reload(*host.viewer, std::move(failure));
-    host.engine.page_shown = false;
-    host.engine.reloading = true;
+    engine.redraw(std::move(failure));
+    engine.page_shown = false;
+    engine.reloading = true;
     webkit_web_view_reload(view);
 }
 
@@ -93,16 +91,16 @@ void report_startup_failure(std::string_view reason) {
                  reason.data());
 }
 
-void watch_engine(Host& host) {
-    host.engine.oom_kills = program_oom_kills();
-    g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
-    g_signal_connect(host.view, "load-failed", G_CALLBACK(on_load_failed), &host);
-    g_signal_connect(host.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-                     &host);
+void watch_engine(EngineLife& engine, WebKitWebView* view) {
+    engine.oom_kills = program_oom_kills();
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &engine);
+    g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &engine);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                     &engine);
 }
 
-bool take_engine_reload(Host& host) {
-    return std::exchange(host.engine.reloading, false);
+bool take_engine_reload(EngineLife& engine) {
+    return std::exchange(engine.reloading, false);
 }
 
 }  // namespace tavrok

@@ -3,18 +3,24 @@
 // viewer holds it.
 #pragma once
 
-#include <string_view>
+#include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "host/core/engine_ends.h"
 
 namespace tavrok {
 
-struct Host;
-
 struct EngineLife {
+    // Closes the window, once the signal that found the run cannot go on has returned.
+    std::function<void()> end_run;
+    // The shell page is loaded again: the viewer draws its state, or the error, once it is back.
+    std::function<void(std::optional<std::string> error)> redraw;
+    bool failed = false;  // the run ends with a failure, said on standard error
     EngineEnds ends;
     bool page_shown = false;  // the shell page has loaded in the web process running now
     bool ever_shown = false;  // the shell page has loaded once: a later end is no start-up failure
@@ -27,10 +33,10 @@ struct EngineLife {
 void report_startup_failure(std::string_view reason);
 
 // Watches the view's web process and its loads of the shell page; before the first load.
-void watch_engine(Host& host);
+void watch_engine(EngineLife& engine, WebKitWebView* view);
 
 // Whether the load of the shell page that commits now replaces one whose web process ended, so
 // that its viewer is kept. Called once for each committed load of the shell page.
-bool take_engine_reload(Host& host);
+bool take_engine_reload(EngineLife& engine);
 
 }  // namespace tavrok

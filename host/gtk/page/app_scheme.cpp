@@ -12,10 +12,10 @@ namespace tavrok {
 namespace {
 
 void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
-    const Host& host = *static_cast<const Host*>(data);
+    const AppConfig& config = *static_cast<const AppConfig*>(data);
     const char* path = webkit_uri_scheme_request_get_path(request);
     std::optional<ServedAsset> served =
-        serve_asset(host.config.assets, path ? path : "", host.config.script_hash_source);
+        serve_asset(config.assets, path ? path : "", config.script_hash_source);
     if (!served) {
         GErrorPtr error{g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_DATA,
                                             "a packaged asset is damaged")};
@@ -45,9 +45,9 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_app_scheme(Host& host, WebKitWebContext* context) {
+void register_app_scheme(const AppConfig& config, WebKitWebContext* context) {
     webkit_web_context_register_uri_scheme(context, std::string(APP_SCHEME).c_str(), on_app_request,
-                                           &host, nullptr);
+                                           const_cast<AppConfig*>(&config), nullptr);
 }
 
 }  // namespace tavrok

@@ -43,7 +43,7 @@ std::optional<PageCall> read_page_call(std::string text) {
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* reply, gpointer data) {
-    Host& host = *static_cast<Host*>(data);
+    const PageReach& reach = *static_cast<const PageReach*>(data);
     if (!jsc_value_is_string(value)) {
         webkit_script_message_reply_return_error_message(reply, "a call must be a JSON text");
         return TRUE;
@@ -59,10 +59,10 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
         webkit_script_message_reply_ref(reply), ReleaseWith<webkit_script_message_reply_unref>{}};
     std::shared_ptr<JSCContext> context{JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))),
                                         ReleaseWith<g_object_unref>{}};
-    const char* uri = webkit_web_view_get_uri(host.view);
-    CallSource source{.window_label = host.config.main_window.label,
+    const char* uri = webkit_web_view_get_uri(reach.view);
+    CallSource source{.window_label = reach.config.main_window.label,
                       .origin = origin_of(uri ? uri : "")};
-    dispatch_call(host, source, call->name, call->args, [pending, context](CallOutcome outcome) {
+    dispatch_call(reach, source, call->name, call->args, [pending, context](CallOutcome outcome) {
         std::string answer = std::string("{\"ok\":") + (outcome.ok ? "true" : "false") +
                              ",\"value\":" + outcome.json + "}";
         GObjectPtr<JSCValue> result{jsc_value_new_string(context.get(), answer.c_str())};
@@ -73,13 +73,13 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
 
 }  // namespace
 
-void install_bridge(Host& host, WebKitUserContentManager* manager) {
+void install_bridge(const PageReach& reach, WebKitUserContentManager* manager) {
     add_shell_script(manager, relay_script().c_str(), RELAY_WORLD);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, HANDLER_NAME,
                                                                            RELAY_WORLD);
     g_signal_connect(manager,
                      (std::string("script-message-with-reply-received::") + HANDLER_NAME).c_str(),
-                     G_CALLBACK(on_script_message), &host);
+                     G_CALLBACK(on_script_message), const_cast<PageReach*>(&reach));
 }
 
 std::string state_message(std::string_view state_json) {
@@ -87,14 +87,13 @@ std::string state_message(std::string_view state_json) {
            json_string(state_json) + "}));";
 }
 
-void show_state(Host& host, std::string_view message) {
-    webkit_web_view_evaluate_javascript(host.view, message.data(),
-                                        static_cast<gssize>(message.size()), RELAY_WORLD, nullptr,
-                                        nullptr, nullptr, nullptr);
+void show_state(WebKitWebView* view, std::string_view message) {
+    webkit_web_view_evaluate_javascript(view, message.data(), static_cast<gssize>(message.size()),
+                                        RELAY_WORLD, nullptr, nullptr, nullptr, nullptr);
 }
 
-void print_frame(Host& host) {
-    webkit_web_view_evaluate_javascript(host.view, PRINT_FRAME_JS.data(),
+void print_frame(WebKitWebView* view) {
+    webkit_web_view_evaluate_javascript(view, PRINT_FRAME_JS.data(),
                                         static_cast<gssize>(PRINT_FRAME_JS.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
 }

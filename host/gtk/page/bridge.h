@@ -10,19 +10,20 @@
 #include <string>
 #include <string_view>
 
-#include "host/gtk/app/host.h"
+#include "host/gtk/page/calls.h"
 
 namespace tavrok {
 
-void install_bridge(Host& host, WebKitUserContentManager* manager);
+// `reach` stays for the whole run.
+void install_bridge(const PageReach& reach, WebKitUserContentManager* manager);
 
 // The script that delivers a state to the page as a "tavrok:state" DOM event whose detail is
 // `state_json`. It only writes text, so the worker makes it with the rest of an open.
 std::string state_message(std::string_view state_json);
 // Sends the page a message that state_message made.
-void show_state(Host& host, std::string_view message);
+void show_state(WebKitWebView* view, std::string_view message);
 
 // Makes the document in the page's frame print through the web view's print dialog.
-void print_frame(Host& host);
+void print_frame(WebKitWebView* view);
 
 }  // namespace tavrok

@@ -29,14 +29,14 @@ void complete_later(CallDone done, CallOutcome outcome) {
         [](gpointer data) { delete static_cast<PendingCompletion*>(data); });
 }
 
-void dispatch_call(Host& host, const CallSource& source, std::string_view name,
+void dispatch_call(const PageReach& reach, const CallSource& source, std::string_view name,
                    const JsonValue& args, CallDone done) {
-    switch (route_call(host.config.grant, source, name)) {
+    switch (route_call(reach.config.grant, source, name)) {
         case CallRoute::host_command:
-            complete_later(std::move(done), *run_host_command(name, args, host.argv));
+            complete_later(std::move(done), *run_host_command(name, args, reach.argv));
             return;
         case CallRoute::facility:
-            run_facility(host, name, args, std::move(done));
+            run_facility(reach, name, args, std::move(done));
             return;
         case CallRoute::refused:
             complete_later(std::move(done), call_failure(refusal_text(name)));

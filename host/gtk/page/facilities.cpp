@@ -42,8 +42,8 @@ void on_file_dialog_response(GtkNativeDialog* dialog, gint response, gpointer da
 
 // Where a file dialog starts: in the folder of the shown document, else in the working directory;
 // never in the recently used files, where GTK would start.
-GObjectPtr<GFile> dialog_folder(const Host& host) {
-    const ReadyState* shown = host.viewer ? shown_document(*host.viewer) : nullptr;
+GObjectPtr<GFile> dialog_folder(const PageReach& reach) {
+    const ReadyState* shown = reach.viewer ? shown_document(*reach.viewer) : nullptr;
     if (shown) {
         GCharPtr filename{g_filename_from_utf8(shown->path.c_str(), -1, nullptr, nullptr, nullptr)};
         if (filename) {
@@ -55,7 +55,7 @@ GObjectPtr<GFile> dialog_folder(const Host& host) {
     return GObjectPtr<GFile>{g_file_new_for_path(working.get())};
 }
 
-void show_open_dialog(Host& host, const JsonValue& args, CallDone done) {
+void show_open_dialog(const PageReach& reach, const JsonValue& args, CallDone done) {
     Expected<FileDialogRequest, std::string> request = read_file_dialog_request(args);
     if (!request) {
         complete_later(std::move(done), call_failure(request.error()));
@@ -63,7 +63,7 @@ void show_open_dialog(Host& host, const JsonValue& args, CallDone done) {
     }
     const char* title = !request->title.empty() ? request->title.c_str() : "Aç";
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        title, GTK_WINDOW(host.window), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+        title, GTK_WINDOW(reach.window), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
     for (const DialogFilter& filter : request->filters) {
         GtkFileFilter* file_filter = gtk_file_filter_new();
         gtk_file_filter_set_name(file_filter, filter.name.c_str());
@@ -74,7 +74,7 @@ void show_open_dialog(Host& host, const JsonValue& args, CallDone done) {
         }
         gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), file_filter);
     }
-    if (GObjectPtr<GFile> folder = dialog_folder(host)) {
+    if (GObjectPtr<GFile> folder = dialog_folder(reach)) {
         gtk_file_chooser_set_current_folder_file(GTK_FILE_CHOOSER(dialog), folder.get(), nullptr);
     }
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
@@ -85,14 +85,15 @@ void show_open_dialog(Host& host, const JsonValue& args, CallDone done) {
 
 }  // namespace
 
-void run_facility(Host& host, std::string_view name, const JsonValue& args, CallDone done) {
+void run_facility(const PageReach& reach, std::string_view name, const JsonValue& args,
+                  CallDone done) {
     if (name == "dialog.open") {
-        show_open_dialog(host, args, std::move(done));
+        show_open_dialog(reach, args, std::move(done));
     } else if (name == "app.info") {
-        complete_later(std::move(done), {.ok = true, .json = app_info_json(host.config.product)});
+        complete_later(std::move(done), {.ok = true, .json = app_info_json(reach.config.product)});
     } else if (name.starts_with("viewer.")) {
         complete_later(std::move(done), null_result());
-        std::shared_ptr<Viewer> viewer = host.viewer;
+        std::shared_ptr<Viewer> viewer = reach.viewer;
         if (viewer) handle_page_event(viewer, name);
     } else {
         complete_later(std::move(done), call_failure(unknown_command_text(name)));

@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "format/json_value.h"
-#include "host/gtk/app/host.h"
+#include "host/gtk/page/calls.h"
 
 namespace tavrok {
 
 // Carries out the granted operation `name`; `done` runs later with its outcome.
-void run_facility(Host& host, std::string_view name, const JsonValue& args, CallDone done);
+void run_facility(const PageReach& reach, std::string_view name, const JsonValue& args,
+                  CallDone done);
 
 }  // namespace tavrok

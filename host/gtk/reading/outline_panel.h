@@ -8,13 +8,19 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
+
+#include "viewer/viewer.h"
 
 namespace tavrok {
 
-struct Host;
+// The outline's name, in its list and in the reader's context menu.
+inline constexpr const char* OUTLINE_LABEL = "Ana hat";
 
 struct OutlinePanel {
+    WebKitWebView* view = nullptr;                    // the view whose document it lists
+    const std::shared_ptr<Viewer>* viewer = nullptr;  // the viewer of the page loaded now
     GtkWidget* side = nullptr;  // the scrolled list beside the view, hidden until asked for
     GtkWidget* tree = nullptr;  // GtkTreeView over a GtkTreeStore of the headings
     unsigned shown = 0;         // counts the states shown; an answer about an earlier one is late
@@ -22,19 +28,21 @@ struct OutlinePanel {
 };
 
 // Puts the window's content beside the (hidden) outline; after the view is in the window.
-void add_outline_panel(Host& host, WebKitUserContentManager* manager);
+// `viewer` stays for the whole run.
+void add_outline_panel(OutlinePanel& outline, GtkWidget* window, WebKitWebView* view,
+                       const std::shared_ptr<Viewer>& viewer, WebKitUserContentManager* manager);
 
 // Reads the outline of the state just shown: the shown document's headings, or none, which
 // also hides the panel.
-void refresh_outline(Host& host);
+void refresh_outline(OutlinePanel& outline);
 
 // Shows the panel with the keyboard in its list, or hides it and gives the keyboard back to
 // the view. Only while a document is shown.
-void toggle_outline(Host& host);
+void toggle_outline(OutlinePanel& outline);
 
-bool outline_shown(const Host& host);
+bool outline_shown(const OutlinePanel& outline);
 
 // The outline's entries as "depth:text", in document order, for the test build's report.
-std::string outline_entries(const Host& host);
+std::string outline_entries(const OutlinePanel& outline);
 
 }  // namespace tavrok

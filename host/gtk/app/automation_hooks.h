@@ -1,7 +1,7 @@
-// Start-up hooks of the test build, whose window a test's WebDriver session drives.
-//
-// `tavrok-automation` links automation.cpp; the shipped `tavrok` links the no-op twin
-// automation_off.cpp, so the shipped program keeps no option of its own.
+// Start-up hooks of the test build, whose window a test's WebDriver session drives. The window
+// declares them; automation/ carries them out: `tavrok-automation` links
+// automation/automation.cpp, the shipped `tavrok` the no-op twin automation/automation_off.cpp,
+// so the shipped program keeps no option of its own.
 #pragma once
 
 #include <webkit2/webkit2.h>
