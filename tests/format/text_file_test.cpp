@@ -123,7 +123,7 @@ TEST_F(ReadUtf8File, ReadsTheFileAsItWasWhenOpened) {
     // Bytes that are no UTF-8, so that reading any of them would fail the whole read.
     std::ofstream(path, std::ios::binary | std::ios::app) << std::string(300000, '\xff');
     ASSERT_EQ(fs::file_size(path), original.size() + 300000);
-    const auto read = read_opened_file(*opened);
+    const auto read = read_opened_file(*opened, MAX_UNSIZED_DOCUMENT);
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(*read, original);
 }
@@ -132,6 +132,44 @@ TEST_F(ReadUtf8File, ReadsFilesWhoseSizeIsNotKnownInAdvance) {
     const auto read = read_utf8_file("/proc/self/status");
     ASSERT_TRUE(read) << read.error();
     EXPECT_NE(read->find("Name:"), std::string::npos);
+}
+
+// Content that gives no size in advance is taken up to the ceiling, and refused from one byte past
+// it on, as it comes from a pipe or a file under /proc.
+TEST(ReadUnsized, TakesContentUpToTheCeilingAndRefusesMore) {
+    constexpr std::size_t CEILING = 1000;
+    for (const std::size_t length :
+         {std::size_t{0}, CEILING - 1, CEILING, CEILING + 1, 2 * CEILING}) {
+        SCOPED_TRACE(length);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const std::string bytes(length, 'p');
+        // Smaller than a pipe's buffer, so that it is all written before anything is read.
+        ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(length));
+        ::close(ends[1]);
+        const auto read = read_to_end(ends[0], CEILING);
+        ::close(ends[0]);
+        if (length <= CEILING) {
+            ASSERT_TRUE(read) << read.error();
+            EXPECT_EQ(*read, bytes);
+        } else {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error(), "no size known in advance, and longer than 1000 bytes");
+        }
+    }
+}
+
+// A file under /proc says its size is 0: it is read as far as it goes, and no further than the
+// ceiling.
+TEST(ReadUnsized, TakesAFileOfNoSizeUpToTheCeiling) {
+    ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
+    const auto whole = read_whole_file("/proc/self/status", 1024 * 1024);
+    ASSERT_TRUE(whole) << whole.error();
+    ASSERT_GT(whole->size(), 100u);
+    EXPECT_EQ(whole->substr(0, 5), "Name:");
+    const auto cut = read_whole_file("/proc/self/status", 100);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error(), "no size known in advance, and longer than 100 bytes");
 }
 
 }  // namespace

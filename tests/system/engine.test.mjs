@@ -336,13 +336,17 @@ test("a document that needs more memory than the machine gives ends in a message
   }
 });
 
-// Runs the shipped program with `args`, started through `prefix` when there is one; its exit
-// code and standard error. `whileRunning` is given the child process.
-async function runShipped(prefix, args, whileRunning = async () => {}) {
+// Runs the shipped program with `args`, started through `prefix` when there is one, with `env`
+// over this process's environment; its exit code and standard error. `whileRunning` is given the
+// child process.
+async function runShipped(prefix, args, whileRunning = async () => {}, env = {}) {
   const program = process.env.TAVROK_PROGRAM;
   assert.ok(program, "TAVROK_PROGRAM names the shipped program");
   const [command, ...rest] = [...prefix, program, ...args];
-  const child = spawn(command, rest, { stdio: ["ignore", "ignore", "pipe"] });
+  const child = spawn(command, rest, {
+    stdio: ["ignore", "ignore", "pipe"],
+    env: { ...process.env, ...env },
+  });
   let stderr = "";
   child.stderr.setEncoding("utf8").on("data", (chunk) => (stderr += chunk));
   const exited = once(child, "exit");
@@ -355,20 +359,34 @@ async function runShipped(prefix, args, whileRunning = async () => {}) {
 test("where the sandbox cannot start, the program says so and exits non-zero", async () => {
   // No new namespace for the program: a user namespace of its own in which it may make no
   // other, and no capability left in it, as in a container without user namespaces.
+  // Each program by its full path, so that the program's own PATH may lack them.
   const denied = [
-    "unshare",
+    "/usr/bin/unshare",
     "--user",
     "--map-root-user",
-    "sh",
+    "/bin/sh",
     "-c",
-    'echo 0 > /proc/sys/user/max_user_namespaces && exec setpriv --securebits +noroot,+noroot_locked,+no_setuid_fixup,+no_setuid_fixup_locked --bounding-set -all --inh-caps -all "$@"',
+    'echo 0 > /proc/sys/user/max_user_namespaces && exec /usr/bin/setpriv --securebits +noroot,+noroot_locked,+no_setuid_fixup,+no_setuid_fixup_locked --bounding-set -all --inh-caps -all "$@"',
     "sh",
   ];
-  const { code, signal, stderr } = await runShipped(denied, [docs["belge.mvd"]]);
-  assert.equal(signal, null, stderr);
-  assert.notEqual(code, 0, stderr);
-  assert.match(stderr, /sandbox \(bubblewrap\)/);
-  assert.match(stderr, /^Tavrok başlatılamadı: /m);
+  // The switch at 0 leaves WebKitGTK's sandbox on, which would then abort the program without a
+  // word; WebKitGTK runs bubblewrap and its D-Bus proxy by their full paths, whatever PATH says.
+  const environments = [
+    {},
+    { WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: "0" },
+    { PATH: "/nonexistent" },
+  ];
+  for (const env of environments) {
+    const { code, signal, stderr } = await runShipped(denied, [docs["belge.mvd"]], undefined, env);
+    const seen = `${JSON.stringify(env)}: ${stderr}`;
+    assert.equal(signal, null, seen);
+    assert.notEqual(code, 0, seen);
+    assert.match(
+      stderr,
+      /^Tavrok başlatılamadı: the web engine's sandbox \(bubblewrap\) cannot start here/m,
+      seen,
+    );
+  }
 });
 
 test("a web process that never lives to show the page ends the run with a diagnostic", async () => {

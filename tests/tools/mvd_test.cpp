@@ -368,6 +368,88 @@ TEST_F(Mvd, RenderRefusesToWriteOverItsInputAndTouchesNothing) {
     EXPECT_EQ(read_file(doc), text);
 }
 
+// Through a FUSE mount, as the document portal makes, the input has another device and inode under
+// its other name; a copy at the same content stands for it here.
+TEST_F(Mvd, RenderRefusesAnOutputThatHoldsTheInputsBytes) {
+    const std::string text = document(manifest_with("T", "[]"));
+    const fs::path doc = file("doc.mvd", text);
+    const fs::path alias = file("alias.mvd", text);
+    ASSERT_FALSE(fs::equivalent(doc, alias));
+    for (const bool piped : {false, true}) {
+        SCOPED_TRACE(piped ? "standard input" : "named input");
+        const Finished r = run({"render", piped ? "-" : doc.string(), "-o", alias.string()}, "",
+                               piped ? doc.string() : "/dev/null");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "mvd: ÇIKTI girdinin kendisi, belge korunuyor: " + alias.string() + "\n");
+        EXPECT_EQ(read_file(alias), text);
+        EXPECT_EQ(names_in_folder(), (std::set<std::string>{"doc.mvd", "alias.mvd"}));
+    }
+    // A file of the same size with other bytes is an output like any other.
+    std::string other = text;
+    other.back() = ' ';
+    write_file(alias, other);
+    const Finished r = run({"render", doc.string(), "-o", alias.string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(alias), viewer_page(text));
+}
+
+// The user nobody, owning the folder and the files, stands for an ordinary user where the tests
+// run as root, to whom every file is writable.
+constexpr uid_t NOBODY = 65534;
+
+std::vector<std::string> as_ordinary_user(std::vector<std::string> argv) {
+    if (::geteuid() == 0) {
+        argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(NOBODY),
+                                   "--regid=" + std::to_string(NOBODY), "--clear-groups"});
+    }
+    return argv;
+}
+
+TEST_F(Mvd, RenderRefusesToReplaceAFileTheUserMayNotWrite) {
+    const fs::path doc = file("doc.mvd", document(manifest_with("T", "[]")));
+    const fs::path out = file("out.html", "read-only page");
+    fs::permissions(out, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (::geteuid() == 0) {
+        for (const fs::path& path : {dir_, doc, out}) {
+            ASSERT_EQ(::chown(path.c_str(), NOBODY, NOBODY), 0) << path;
+        }
+    }
+    const test::ProcessResult r =
+        test::run_process(as_ordinary_user({MVD_PATH, "render", doc.string(), "-o", out.string()}),
+                          test::current_environment());
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Çıktı yazılamadı.\n" + out.string() + ": Permission denied\n");
+    EXPECT_EQ(read_file(out), "read-only page");
+    EXPECT_EQ(names_in_folder(), (std::set<std::string>{"doc.mvd", "out.html"}));
+}
+
+// As a copy onto the file would leave them: its mode, and its owner where the user may keep it.
+// Root may replace a read-only file of another user; it stays that user's and read-only.
+TEST_F(Mvd, RenderKeepsTheModeAndOwnerOfTheFileItReplaces) {
+    const std::string text = document(manifest_with("T", "[]"));
+    const fs::path doc = file("doc.mvd", text);
+    const fs::path out = file("out.html", "old page");
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(out.c_str(), root ? 0444 : 0640), 0);
+    if (root) {
+        ASSERT_EQ(::chown(out.c_str(), NOBODY, NOBODY), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(out.c_str(), &before), 0);
+    const Finished r = run({"render", doc.string(), "-o", out.string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(out), viewer_page(text));
+    struct stat after {};
+    ASSERT_EQ(::stat(out.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // a new file took its place
+    EXPECT_EQ(after.st_mode & 07777, root ? 0444u : 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
 TEST_F(Mvd, RenderThroughALinkWritesItsTargetAndKeepsTheLink) {
     const std::string text = document(manifest_with("T", R"([{"type":"quote","text":"q"}])"));
     const fs::path doc = file("doc.mvd", text);
@@ -422,6 +504,31 @@ TEST_F(Mvd, RenderOfAMissingFileGivesTheReasonOnTheNextLine) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Dosya açılamadı.\n" + missing + ": No such file or directory\n");
     EXPECT_TRUE(names_in_folder().empty());
+}
+
+// /proc/self/pagemap says its size is 0 and goes on for as long as the address space. With its
+// address space bounded, mvd refuses it at its reading ceiling of 1 GiB; following it further
+// would end in a failure for want of memory instead, with another reason.
+TEST_F(Mvd, RefusesAFileOfNoSizeThatNeverEndsWithinBoundedMemory) {
+    const fs::path endless = dir_ / "endless.mvd";
+    fs::create_symlink("/proc/self/pagemap", endless);
+    const std::string reason = "no size known in advance, and longer than 1024 MiB";
+    const auto bounded = [](const std::vector<std::string>& args, const std::string& input) {
+        std::vector<std::string> argv = {"prlimit", "--as=" + std::to_string(3ULL << 30), MVD_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::run_process(argv, test::current_environment(), {.input = input, .output = ""});
+    };
+    const test::ProcessResult check = bounded({"check", endless.string()}, "/dev/null");
+    EXPECT_EQ(check.exit_code, 1);
+    EXPECT_EQ(check.out, endless.string() + ": Dosya açılamadı. (" + reason + ")\n");
+
+    // This test's own map: mvd's would be opened before mvd starts, and end when it does.
+    const std::string own_map = "/proc/" + std::to_string(::getpid()) + "/pagemap";
+    const test::ProcessResult piped = bounded({"render", "-"}, own_map);
+    EXPECT_EQ(piped.exit_code, 1);
+    EXPECT_EQ(piped.out, "");
+    EXPECT_EQ(piped.err, "Dosya açılamadı.\n-: " + reason + "\n");
+    EXPECT_EQ(names_in_folder(), (std::set<std::string>{"endless.mvd"}));
 }
 
 // A command line with where its answer goes: exit status, the stream that carries the answer

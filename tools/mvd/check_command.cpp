@@ -25,7 +25,8 @@ constexpr std::string_view STANDARD_INPUT = "-";
 std::vector<Finding> file_findings(const std::string& file) {
     const bool standard_input = file == STANDARD_INPUT;
     Expected<std::string, std::string> content =
-        standard_input ? read_to_end(STDIN_FILENO) : read_whole_file(file);
+        standard_input ? read_to_end(STDIN_FILENO, MAX_UNSIZED_DOCUMENT)
+                       : read_whole_file(file, MAX_UNSIZED_DOCUMENT);
     if (!content) {
         return {{.severity = Severity::error,
                  .position = std::nullopt,

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <variant>
 
 #include "base/owned.h"
@@ -98,6 +101,38 @@ bool same_file(const std::string& input, const std::string& output) {
            in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
+// Whether the regular file at `output` holds exactly `text`, the input's bytes. The input itself
+// can have a name that hides it: through a FUSE mount, as the document portal makes, the same file
+// has another device and inode. Writing the page there would destroy the document; so a file that
+// holds the document's bytes is never written over. Read piece by piece: the output is only read
+// when its size is the input's, and then not held whole beside the input.
+bool holds_input(const std::string& output, std::string_view text) {
+    // Only a regular file of that size is opened: opening a FIFO or a device may act on it.
+    struct stat info {};
+    if (text.empty() || ::stat(output.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::size_t>(info.st_size) != text.size()) {
+        return false;
+    }
+    Expected<OpenedFile, std::string> file = open_text_file(output);
+    if (!file || file->size != text.size()) return false;
+    constexpr std::size_t PIECE_SIZE = 256 * 1024;
+    const auto piece = std::make_unique_for_overwrite<char[]>(PIECE_SIZE);
+    while (!text.empty()) {
+        const ssize_t n = ::read(file->fd.get(), piece.get(), std::min(PIECE_SIZE, text.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        const auto count = static_cast<std::size_t>(n);
+        if (std::memcmp(piece.get(), text.data(), count) != 0) return false;
+        text.remove_prefix(count);
+    }
+    return true;
+}
+
+int refuse_own_input(const std::string& output, std::FILE* err) {
+    std::fprintf(err, "mvd: ÇIKTI girdinin kendisi, belge korunuyor: %s\n", output.c_str());
+    return REFUSED_STATUS;
+}
+
 // Whether `output` leads to a device, a FIFO or a socket, which cannot be replaced by a file.
 bool is_special_file(const std::string& output) {
     struct stat info {};
@@ -106,7 +141,7 @@ bool is_special_file(const std::string& output) {
 
 Expected<std::string, std::string> read_input(const std::string& file) {
     if (file != "-") return read_utf8_file(file);
-    Expected<std::string, std::string> content = read_to_end(STDIN_FILENO);
+    Expected<std::string, std::string> content = read_to_end(STDIN_FILENO, MAX_UNSIZED_DOCUMENT);
     if (content && !is_valid_utf8(*content)) return unexpected(std::string(INVALID_UTF8_REASON));
     return content;
 }
@@ -117,10 +152,7 @@ using OwnedFile = Owned<std::FILE, std::fclose>;
 
 int render_file(const std::string& file, const std::optional<std::string>& output, std::FILE* out,
                 std::FILE* err) {
-    if (output && same_file(file, *output)) {
-        std::fprintf(err, "mvd: ÇIKTI girdinin kendisi, belge korunuyor: %s\n", output->c_str());
-        return REFUSED_STATUS;
-    }
+    if (output && same_file(file, *output)) return refuse_own_input(*output, err);
     Expected<std::string, std::string> text = read_input(file);
     if (!text) {
         std::fprintf(err, "%s\n%s: %s\n", OPEN_FAILED_MESSAGE.data(), file.c_str(),
@@ -128,6 +160,7 @@ int render_file(const std::string& file, const std::optional<std::string>& outpu
         return 1;
     }
     if (!output) return render_to_stream(std::move(*text), out, err);
+    if (holds_input(*output, *text)) return refuse_own_input(*output, err);
     if (!is_special_file(*output)) return render_to_file(std::move(*text), *output, err);
     // A device or a FIFO is written as a stream: opened where it is, never replaced.
     const OwnedFile device{std::fopen(output->c_str(), "w")};

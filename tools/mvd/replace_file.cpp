@@ -30,15 +30,23 @@ bool write_all(int fd, std::string_view content) {
     return true;
 }
 
-// The mode a file created at `path` would get, or the mode of the file already there.
-mode_t mode_for(const std::string& path) {
+// Gives the new file at `fd` what the file at `path` that it replaces had: its mode, and its owner
+// and group as far as the user may give them (root any; others only a group they belong to, and
+// otherwise the file is theirs, as a new one would be). With no file there, a new file's mode.
+// The system's errno where the mode cannot be set.
+int take_attributes(int fd, const std::string& path) {
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        return existing.st_mode & 07777;
+    if (::stat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    // Before the mode, since a change of owner clears the set-user and set-group bits.
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+        // Neither could be kept: the new file stays the user's own, in the user's group.
+    }
+    return ::fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 // A new file in `folder` with no name yet: if the process ends before the file is complete, by a
@@ -91,6 +99,12 @@ FileReplacement::FileReplacement(std::string path) {
         return;
     }
     path_ = std::move(resolved).value();
+    // A file the user may not write is not replaced, as a copy onto it would not be written. The
+    // effective ids decide, as they would for that copy: root may replace a read-only file.
+    if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        error_ = errno;
+        return;
+    }
     const std::filesystem::path target(path_);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
@@ -114,9 +128,8 @@ void FileReplacement::write(std::string_view piece) {
 Expected<void, std::string> FileReplacement::commit() {
     if (!fd_) return unexpected(reason(error_));
     int error = error_;
-    if (error == 0 && (::fchmod(fd_.get(), mode_for(path_)) != 0 || ::fsync(fd_.get()) != 0)) {
-        error = errno;
-    }
+    if (error == 0) error = take_attributes(fd_.get(), path_);
+    if (error == 0 && ::fsync(fd_.get()) != 0) error = errno;
     const bool named = !unnamed_ || (error == 0 && (error = name_file(fd_.get(), temporary_)) == 0);
     if (const int closed = fd_.close(); closed != 0 && error == 0) error = closed;
     if (error == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) error = errno;

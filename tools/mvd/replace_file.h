@@ -12,7 +12,8 @@ namespace tavrok {
 // A file's new content, written in pieces to a new file beside it and put in its place only when
 // complete. Until `commit` succeeds, the file is neither created nor changed; a replacement that
 // is dropped, fails or is never committed leaves no temporary file behind. A symbolic link stays
-// as it is: the file it leads to is replaced, beside itself.
+// as it is: the file it leads to is replaced, beside itself. The file replaced must be one the user
+// may write; its mode stays, and its owner and group where the user may keep them.
 class FileReplacement {
   public:
     explicit FileReplacement(std::string path);

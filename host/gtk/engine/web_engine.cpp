@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "host/core/engine_sandbox.h"
 #include "host/core/memory_limit.h"
 
 namespace tavrok {
@@ -20,23 +21,23 @@ std::string first_line(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> sandbox_failure() {
-    if (g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS")) return std::nullopt;
+    if (sandbox_switched_off(g_getenv(SANDBOX_OFF_VARIABLE))) return std::nullopt;
     constexpr std::string_view PREFIX = "the web engine's sandbox (bubblewrap) ";
-    GCharPtr proxy{g_find_program_in_path("xdg-dbus-proxy")};
-    if (!proxy) {
-        return std::string(PREFIX) + "cannot start: xdg-dbus-proxy is not installed";
+    if (!g_file_test(DBUS_PROXY_PROGRAM, G_FILE_TEST_IS_EXECUTABLE)) {
+        return std::string(PREFIX) + "cannot start: " + DBUS_PROXY_PROGRAM + " is not installed";
     }
     // The namespaces WebKit asks bubblewrap for; where they cannot be made, no web process starts.
-    const char* probe[] = {"bwrap", "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/",
-                           "true",  nullptr};
+    // Every program by its full path, as WebKit runs them.
+    const char* probe[] = {
+        SANDBOX_PROGRAM, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/",
+        "/usr/bin/true", nullptr};
     GCharPtr errors;
     GErrorPtr error;
     gint status = 0;
     {
         gchar* errors_out = nullptr;
         GError* error_out = nullptr;
-        g_spawn_sync(nullptr, const_cast<char**>(probe), nullptr,
-                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL),
+        g_spawn_sync(nullptr, const_cast<char**>(probe), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL,
                      nullptr, nullptr, nullptr, &errors_out, &status, &error_out);
         errors.reset(errors_out);
         error.reset(error_out);
