@@ -25,6 +25,20 @@ GtkWidget* shortcut_row(const WindowShortcut& shortcut) {
                                    title.c_str(), "accelerator", accelerators.c_str(), nullptr));
 }
 
+// GTK draws its own English title in the window's header bar, and a search that answers in
+// English: the title becomes the window's own, and the search goes.
+void say_in_turkish(GtkWidget* widget, gpointer title) {
+    if (GTK_IS_LABEL(widget) &&
+        g_strcmp0(gtk_label_get_text(GTK_LABEL(widget)), "Shortcuts") == 0) {
+        gtk_label_set_text(GTK_LABEL(widget), static_cast<const char*>(title));
+    } else if (GTK_IS_TOGGLE_BUTTON(widget)) {
+        gtk_widget_set_no_show_all(widget, TRUE);
+        gtk_widget_hide(widget);
+    } else if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), say_in_turkish, title);
+    }
+}
+
 }  // namespace
 
 void add_shortcuts_window(GtkApplicationWindow* window) {
@@ -47,6 +61,9 @@ void add_shortcuts_window(GtkApplicationWindow* window) {
         gtk_container_add(GTK_CONTAINER(group), shortcut_row(shortcut));
     }
     gtk_container_add(GTK_CONTAINER(shortcuts), section);
+    if (GtkWidget* header = gtk_window_get_titlebar(GTK_WINDOW(shortcuts))) {
+        say_in_turkish(header, const_cast<char*>(title.c_str()));
+    }
     // The window holds it from now on, and its "win.show-help-overlay" action shows it.
     gtk_application_window_set_help_overlay(window, GTK_SHORTCUTS_WINDOW(shortcuts));
 }
