@@ -8,26 +8,33 @@
 #include "host/core/app_origin.h"
 #include "host/core/call_route.h"
 #include "host/core/glib_owned.h"
+#include "host/gtk/app/automation_hooks.h"
 #include "host/gtk/app/context_menu.h"
 #include "host/gtk/app/full_screen.h"
 #include "host/gtk/app/shortcuts_window.h"
 #include "host/gtk/app/window_actions.h"
-#include "host/gtk/app/automation_hooks.h"
 #include "host/gtk/desktop/desktop_style.h"
+#include "host/gtk/desktop/file_watch.h"
 #include "host/gtk/desktop/printing.h"
 #include "host/gtk/desktop/quit_signals.h"
 #include "host/gtk/desktop/recent_documents.h"
 #include "host/gtk/desktop/window_drop.h"
+#include "host/gtk/engine/background.h"
+#include "host/gtk/engine/engine_life.h"
 #include "host/gtk/engine/helper_processes.h"
 #include "host/gtk/engine/web_engine.h"
 #include "host/gtk/page/app_scheme.h"
 #include "host/gtk/page/bridge.h"
 #include "host/gtk/page/calls.h"
 #include "host/gtk/reading/announcer.h"
+#include "host/gtk/reading/busy_indicator.h"
+#include "host/gtk/reading/find_bar.h"
 #include "host/gtk/reading/frame_find.h"
 #include "host/gtk/reading/frame_style.h"
+#include "host/gtk/reading/gradual_showing.h"
 #include "host/gtk/reading/keyboard_focus.h"
 #include "host/gtk/reading/match_style.h"
+#include "host/gtk/reading/outline_panel.h"
 #include "host/gtk/reading/reading_place.h"
 #include "host/gtk/reading/toolbar_zoom.h"
 #include "host/gtk/reading/view_keys.h"
@@ -81,12 +88,12 @@ ViewerPorts viewer_ports(Host& host) {
         // A search belongs to the document it was made in.
         .show =
             [&host](std::string message) {
-                close_find_bar(host.find_bar);
-                prepare_gradual_showing(host.gradual, host.view, shows_document(host),
+                close_find_bar(*host.find_bar);
+                prepare_gradual_showing(*host.gradual, host.view, shows_document(host),
                                         message.size());
                 show_state(host.view, message);
-                start_gradual_showing(host.gradual, host.view);
-                refresh_outline(host.outline);
+                start_gradual_showing(*host.gradual, host.view);
+                refresh_outline(*host.outline);
                 focus_shown_state(host.view);
                 announce_shown_state(host.view, host.window);
                 // The page now lives in the web process; what the open needed on its way here
@@ -100,10 +107,10 @@ ViewerPorts viewer_ports(Host& host) {
         .print_frame = [&host] { print_frame(host.view); },
         .run_in_background =
             [&host](std::function<void()> work, std::function<void()> done) {
-                run_in_background(host.workers.get(), std::move(work), std::move(done));
+                run_in_background(host.workers->pool.get(), std::move(work), std::move(done));
             },
-        .busy = [&host](bool opening) { set_opening(host.busy, opening, shows_document(host)); },
-        .watch = [&host](std::string path) { watch_file(host.file_watch, path); },
+        .busy = [&host](bool opening) { set_opening(*host.busy, opening, shows_document(host)); },
+        .watch = [&host](std::string path) { watch_file(*host.file_watch, path); },
         .message = state_message,
     };
 }
@@ -114,13 +121,13 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     Host& host = *static_cast<Host*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
-    if (take_engine_reload(host.engine) && host.viewer) return;
+    if (take_engine_reload(*host.engine) && host.viewer) return;
     host.viewer.reset();
     // What the old page's viewer had under way or watched ends with it.
-    set_opening(host.busy, false, false);
-    watch_file(host.file_watch, std::string());
+    set_opening(*host.busy, false, false);
+    watch_file(*host.file_watch, std::string());
     if (uri && origin_of(uri) == APP_ORIGIN) host.viewer = make_viewer(viewer_ports(host));
-    refresh_outline(host.outline);
+    refresh_outline(*host.outline);
 }
 
 // Only the app's own pages and the frame's document are loaded; a dropped file, a link or a
@@ -144,7 +151,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 // otherwise it goes on to the page.
 void let_escape_answer(Host& host) {
     enable_window_command(GTK_APPLICATION_WINDOW(host.window), "escape",
-                          find_bar_open(host.find_bar) || is_full_screen(host.window));
+                          find_bar_open(*host.find_bar) || is_full_screen(host.window));
 }
 
 void on_search_mode(GObject*, GParamSpec*, gpointer data) {
@@ -168,14 +175,14 @@ void add_commands(Host& host) {
                          if (host.viewer) print_document(*host.viewer);
                      }},
                     {"win.reload", [&host] { reload_keeping_place(host.view, host.viewer); }},
-                    {"win.outline", [&host] { toggle_outline(host.outline); }},
-                    {"win.find", [&host] { open_find_bar(host.find_bar); }},
-                    {"win.find-next", [&host] { find_next(host.find_bar); }},
-                    {"win.find-previous", [&host] { find_previous(host.find_bar); }},
+                    {"win.outline", [&host] { toggle_outline(*host.outline); }},
+                    {"win.find", [&host] { open_find_bar(*host.find_bar); }},
+                    {"win.find-next", [&host] { find_next(*host.find_bar); }},
+                    {"win.find-previous", [&host] { find_previous(*host.find_bar); }},
                     {"win.escape",
                      [&host] {
-                         if (find_bar_open(host.find_bar)) {
-                             close_find_bar(host.find_bar);
+                         if (find_bar_open(*host.find_bar)) {
+                             close_find_bar(*host.find_bar);
                          } else {
                              gtk_window_unfullscreen(GTK_WINDOW(host.window));
                          }
@@ -190,7 +197,7 @@ void add_commands(Host& host) {
     add_shortcuts_window(window);
     let_escape_answer(host);
     follow_full_screen(host.window, [&host] { let_escape_answer(host); });
-    g_signal_connect(host.find_bar.bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode),
+    g_signal_connect(host.find_bar->bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode),
                      &host);
     zoom_with_wheel(view);
 }
@@ -221,30 +228,30 @@ void on_activate(GtkApplication* application, gpointer data) {
         "is-controlled-by-automation", host.automation ? TRUE : FALSE, nullptr));
     restrict_view_settings(webkit_web_view_get_settings(host.view));
     paint_view_like_shell(host.window, host.view);
-    add_view_with_find_bar(host.find_bar, host.window, host.view, host.viewer,
-                           view_with_busy_indicator(host.busy, host.view, host.window));
+    add_view_with_find_bar(*host.find_bar, host.window, host.view, host.viewer,
+                           view_with_busy_indicator(*host.busy, host.view, host.window));
     // Into the view's box, before the outline panel puts that box into a pane of its own.
     install_announcer(host.window);
-    add_outline_panel(host.outline, host.window, host.view, host.viewer, launch.content);
+    add_outline_panel(*host.outline, host.window, host.view, host.viewer, launch.content);
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host.window, host.viewer);
     add_commands(host);
     keep_view_keys_in_step(host.window, host.view);
-    install_keyboard_focus(host.view, [&host] { return find_bar_open(host.find_bar); });
+    install_keyboard_focus(host.view, [&host] { return find_bar_open(*host.find_bar); });
     keep_toolbar_size(host.view);
     install_context_menu(host.view, launch.content, G_ACTION_MAP(host.window));
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
-    host.engine.end_run = [&host] {
+    host.engine->end_run = [&host] {
         if (host.window) gtk_widget_destroy(host.window);
     };
-    host.engine.redraw = [&host](std::optional<std::string> error) {
+    host.engine->redraw = [&host](std::optional<std::string> error) {
         if (host.viewer) redraw_after_reload(*host.viewer, std::move(error));
     };
-    watch_engine(host.engine, host.view);
+    watch_engine(*host.engine, host.view);
     install_printing(host.view, host.viewer);
-    host.file_watch.reread = [&host] { reload_keeping_place(host.view, host.viewer); };
+    host.file_watch->reread = [&host] { reload_keeping_place(host.view, host.viewer); };
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(on_window_destroyed), &host);
 
@@ -263,13 +270,13 @@ int run_host(int argc, char** argv) {
               .view = nullptr,
               .viewer = nullptr,
               .page = nullptr,
-              .find_bar = {},
-              .outline = {},
-              .engine = {},
-              .workers = start_workers(),
-              .busy = {},
-              .file_watch = {},
-              .gradual = {}};
+              .find_bar = std::make_unique<FindBar>(),
+              .outline = std::make_unique<OutlinePanel>(),
+              .engine = std::make_unique<EngineLife>(),
+              .workers = std::make_unique<Workers>(start_workers()),
+              .busy = std::make_unique<BusyIndicator>(),
+              .file_watch = std::make_unique<FileWatch>(),
+              .gradual = std::make_unique<GradualShowing>()};
     const PageReach page{.config = host.config,
                          .argv = host.argv,
                          .window = host.window,
@@ -326,7 +333,7 @@ int run_host(int argc, char** argv) {
     content.reset();
     context.reset();
     wait_for_helper_processes();
-    return host.engine.failed ? 1 : status;
+    return host.engine->failed ? 1 : status;
 }
 
 }  // namespace tavrok

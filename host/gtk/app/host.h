@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "host/core/app_config.h"
-#include "host/gtk/desktop/file_watch.h"
-#include "host/gtk/engine/background.h"
-#include "host/gtk/engine/engine_life.h"
-#include "host/gtk/reading/busy_indicator.h"
-#include "host/gtk/reading/find_bar.h"
-#include "host/gtk/reading/gradual_showing.h"
-#include "host/gtk/reading/outline_panel.h"
 #include "viewer/viewer.h"
 
 namespace tavrok {
 
+struct BusyIndicator;
+struct EngineLife;
+struct FileWatch;
+struct FindBar;
+struct GradualShowing;
+struct OutlinePanel;
 struct PageReach;
+struct Workers;
 
 // Everything the host holds for a run: the fixed configuration, the command line, the window
 // with its view, and the viewer of the shell page that is loaded now.
@@ -32,13 +32,14 @@ struct Host {
     WebKitWebView* view = nullptr;
     std::shared_ptr<Viewer> viewer;
     const PageReach* page = nullptr;  // what the page's calls reach of the above
-    FindBar find_bar;
-    OutlinePanel outline;
-    EngineLife engine;
-    Workers workers;  // reads and processes documents away from the main loop
-    BusyIndicator busy;
-    FileWatch file_watch;
-    GradualShowing gradual;
+    // The features the window holds state for, made and wired in host.cpp.
+    std::unique_ptr<FindBar> find_bar;
+    std::unique_ptr<OutlinePanel> outline;
+    std::unique_ptr<EngineLife> engine;
+    std::unique_ptr<Workers> workers;  // reads and processes documents away from the main loop
+    std::unique_ptr<BusyIndicator> busy;
+    std::unique_ptr<FileWatch> file_watch;
+    std::unique_ptr<GradualShowing> gradual;
 };
 
 // Starts the application and runs it until its window closes; the process's exit status.

@@ -8,6 +8,9 @@
 #include "host/core/glib_owned.h"
 #include "host/gtk/app/host.h"
 #include "host/gtk/page/user_script.h"
+#include "host/gtk/reading/busy_indicator.h"
+#include "host/gtk/reading/find_bar.h"
+#include "host/gtk/reading/outline_panel.h"
 #include "host_scripts.h"
 
 namespace tavrok {
@@ -39,19 +42,19 @@ void write_line(const Report& report, const std::string& line) {
 
 void on_search_mode(GObject*, GParamSpec*, gpointer data) {
     const Report& report = *static_cast<const Report*>(data);
-    const bool open = gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(report.host.find_bar.bar));
+    const bool open = gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(report.host.find_bar->bar));
     write_line(report, open ? "find-bar shown" : "find-bar hidden");
 }
 
 void on_count(GObject*, GParamSpec*, gpointer data) {
     const Report& report = *static_cast<const Report*>(data);
     write_line(report, std::string("find-count ") +
-                           gtk_label_get_text(GTK_LABEL(report.host.find_bar.count)));
+                           gtk_label_get_text(GTK_LABEL(report.host.find_bar->count)));
 }
 
 void on_busy(GObject*, GParamSpec*, gpointer data) {
     const Report& report = *static_cast<const Report*>(data);
-    write_line(report, busy_indicator_shown(report.host.busy) ? "busy shown" : "busy hidden");
+    write_line(report, busy_indicator_shown(*report.host.busy) ? "busy shown" : "busy hidden");
 }
 
 void on_zoom(GObject*, GParamSpec*, gpointer data) {
@@ -90,12 +93,12 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
 
 void on_outline_model(GObject*, GParamSpec*, gpointer data) {
     const Report& report = *static_cast<const Report*>(data);
-    write_line(report, "outline " + outline_entries(report.host.outline));
+    write_line(report, "outline " + outline_entries(*report.host.outline));
 }
 
 void on_outline_visible(GObject*, GParamSpec*, gpointer data) {
     const Report& report = *static_cast<const Report*>(data);
-    write_line(report, outline_shown(report.host.outline) ? "outline shown" : "outline hidden");
+    write_line(report, outline_shown(*report.host.outline) ? "outline shown" : "outline hidden");
 }
 
 void on_outline_current(GtkTreeSelection* selection, gpointer data) {
@@ -225,16 +228,16 @@ void install_automation_report(Host& host) {
     if (path.empty()) return;
     Report* report =
         keep_with_window(host, "tavrok-automation-report", Report{host, std::move(path)});
-    g_signal_connect(host.find_bar.bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode),
+    g_signal_connect(host.find_bar->bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode),
                      report);
-    g_signal_connect(host.find_bar.count, "notify::label", G_CALLBACK(on_count), report);
+    g_signal_connect(host.find_bar->count, "notify::label", G_CALLBACK(on_count), report);
     g_signal_connect(host.view, "notify::zoom-level", G_CALLBACK(on_zoom), report);
-    g_signal_connect(host.busy.box, "notify::visible", G_CALLBACK(on_busy), report);
+    g_signal_connect(host.busy->box, "notify::visible", G_CALLBACK(on_busy), report);
     g_signal_connect(host.view, "context-menu", G_CALLBACK(on_context_menu), report);
     g_signal_connect(host.view, "print", G_CALLBACK(on_print), report);
-    g_signal_connect(host.outline.tree, "notify::model", G_CALLBACK(on_outline_model), report);
-    g_signal_connect(host.outline.side, "notify::visible", G_CALLBACK(on_outline_visible), report);
-    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(host.outline.tree)), "changed",
+    g_signal_connect(host.outline->tree, "notify::model", G_CALLBACK(on_outline_model), report);
+    g_signal_connect(host.outline->side, "notify::visible", G_CALLBACK(on_outline_visible), report);
+    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(host.outline->tree)), "changed",
                      G_CALLBACK(on_outline_current), report);
     g_signal_connect(host.window, "window-state-event", G_CALLBACK(on_window_state), report);
     if (GtkShortcutsWindow* shortcuts =

@@ -34,7 +34,8 @@ void release_workers(GThreadPool* pool) {
 Workers start_workers() {
     // One thread: a newer job waits for the step the older one is in, not for all of it, since
     // a superseded open stops between its steps.
-    return Workers{g_thread_pool_new(run, nullptr, 1, FALSE, nullptr)};
+    return Workers{.pool = Owned<GThreadPool, release_workers>{
+                       g_thread_pool_new(run, nullptr, 1, FALSE, nullptr)}};
 }
 
 void run_in_background(GThreadPool* pool, std::function<void()> work, std::function<void()> done) {

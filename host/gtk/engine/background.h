@@ -14,7 +14,10 @@ namespace tavrok {
 // abandoned, so that closing the window never waits for a big document.
 void release_workers(GThreadPool* pool);
 
-using Workers = Owned<GThreadPool, release_workers>;
+// The one worker thread, owned.
+struct Workers {
+    Owned<GThreadPool, release_workers> pool;
+};
 
 Workers start_workers();
 
