@@ -19,9 +19,10 @@ namespace tavrok {
 struct OpenJob {
     std::string path;
     std::atomic<bool> superseded = false;  // a newer open has started: stop at the next step
+    std::function<std::string(std::string)> message;  // the viewer's port, for the worker
     // Set by the worker, read on the viewer's thread once it is done.
     ViewState state;
-    std::string state_json;
+    std::string shown;  // the message that shows `state`
 };
 
 struct Viewer {
@@ -39,14 +40,14 @@ namespace {
 constexpr const char* DIALOG_REQUEST =
     R"({"multiple":false,"filters":[{"name":"Movra Document","extensions":["mvd"]}]})";
 
-void set_state(Viewer& viewer, ViewState state, std::string json) {
+void set_state(Viewer& viewer, ViewState state, std::string message) {
     viewer.state = std::move(state);
-    viewer.ports.show(std::move(json));
+    viewer.ports.show(std::move(message));
 }
 
 void set_state(Viewer& viewer, ViewState state) {
-    std::string json = state_json(state);
-    set_state(viewer, std::move(state), std::move(json));
+    std::string message = viewer.ports.message(state_json(state));
+    set_state(viewer, std::move(state), std::move(message));
 }
 
 // The value a call completed with. The host writes its results as UTF-8 JSON; anything else
@@ -96,8 +97,8 @@ void read_and_process(OpenJob& job) {
         }
     }
     if (job.superseded) return;
-    // The page's text for the shell is made here too, so that the viewer's thread only sends it.
-    job.state_json = state_json(job.state);
+    // The message for the shell is made here too, so that the viewer's thread only sends it.
+    job.shown = job.message(state_json(job.state));
 }
 
 // Tells the open under way, if any, that a newer one takes its place.
@@ -111,6 +112,7 @@ void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path,
     supersede_open(*viewer);
     auto job = std::make_shared<OpenJob>();
     job->path = path;
+    job->message = viewer->ports.message;
     viewer->open = job;
     viewer->path = std::move(path);
     viewer->ports.busy(true);
@@ -121,7 +123,7 @@ void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path,
             const auto self = weak.lock();
             if (!self || job->superseded) return;
             self->open.reset();
-            set_state(*self, std::move(job->state), std::move(job->state_json));
+            set_state(*self, std::move(job->state), std::move(job->shown));
             // Only a shown document is followed; in the error state F5 opens the path again.
             self->ports.watch(shows_document(*self) ? job->path : std::string());
             self->ports.busy(false);
@@ -198,7 +200,9 @@ void redraw_after_reload(Viewer& viewer, std::optional<std::string> error) {
 void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view event) {
     if (!viewer) return;
     if (event == "viewer.drawn") {
-        if (std::exchange(viewer->redraw, false)) viewer->ports.show(state_json(viewer->state));
+        if (std::exchange(viewer->redraw, false)) {
+            viewer->ports.show(viewer->ports.message(state_json(viewer->state)));
+        }
         if (viewer->started) return;
         viewer->started = true;
         start_up_open(viewer);

@@ -29,8 +29,8 @@ struct ViewerPorts {
     std::function<void(std::string name, std::string args_json,
                        std::function<void(CallOutcome)> done)>
         call;
-    // Sends the state, serialized for the shell page, to the page, which redraws.
-    std::function<void(std::string state_json)> show;
+    // Sends the state to the page, which redraws, as the message that `message` made of it.
+    std::function<void(std::string message)> show;
     // Asks the web view to print the document of the frame.
     std::function<void()> print_frame;
     // Runs `work` on another thread, then `done` on the viewer's thread from its event loop.
@@ -42,6 +42,10 @@ struct ViewerPorts {
     // The file of the shown document, to be watched for changes from now on in place of any
     // watched before; the empty text when no document is shown.
     std::function<void(std::string path)> watch;
+    // Makes, of the state serialized for the shell page, the message that `show` sends. For an
+    // open it runs on the worker, after the page is made, so that a big page is written into its
+    // message there and the viewer's thread only sends it: it must be safe on any thread.
+    std::function<std::string(std::string state_json)> message;
 };
 
 struct Viewer;

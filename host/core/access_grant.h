@@ -4,16 +4,14 @@
 #include <span>
 #include <string_view>
 
-#include "format/json_value.h"
 #include "host/core/app_origin.h"
 
 namespace tavrok {
 
 struct AccessGrant {
-    std::string_view window_label;                        // the one window granted
-    std::string_view origin;                              // the one origin granted
-    std::span<const std::string_view> operations;         // the facility operations granted
-    std::span<const std::string_view> open_url_patterns;  // what "opener.open_url" may open
+    std::string_view window_label;                 // the one window granted
+    std::string_view origin;                       // the one origin granted
+    std::span<const std::string_view> operations;  // the facility operations granted
 };
 
 // Who makes a call: the window's label and the origin of the page that calls.
@@ -24,23 +22,19 @@ struct CallSource {
 
 inline constexpr std::string_view MAIN_WINDOW_LABEL = "main";
 
+// What the shell page and the viewer use: the open dialog, the application information and
+// the page's events. Nothing else is offered, so nothing else can be granted.
 inline constexpr std::string_view GRANTED_OPERATIONS[] = {
-    "dialog.open", "dialog.save",  "dialog.message", "opener.open_url", "opener.reveal",
-    "app.info",    "viewer.drawn", "viewer.open",    "viewer.print",
+    "dialog.open", "app.info", "viewer.drawn", "viewer.open", "viewer.print",
 };
-inline constexpr std::string_view GRANTED_URL_PATTERNS[] = {"mailto:*", "tel:*", "http://*",
-                                                            "https://*"};
 
 inline constexpr AccessGrant ACCESS_GRANT{
     .window_label = MAIN_WINDOW_LABEL,
     .origin = APP_ORIGIN,
     .operations = GRANTED_OPERATIONS,
-    .open_url_patterns = GRANTED_URL_PATTERNS,
 };
 
-// Whether the grant lets `source` carry out `operation` with `args` (a JSON object). A URL to
-// open must be a text that matches one of the grant's patterns.
-bool grant_allows(const AccessGrant& grant, const CallSource& source, std::string_view operation,
-                  const JsonValue& args);
+// Whether the grant lets `source` carry out `operation`.
+bool grant_allows(const AccessGrant& grant, const CallSource& source, std::string_view operation);
 
 }  // namespace tavrok

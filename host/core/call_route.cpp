@@ -6,10 +6,9 @@
 
 namespace tavrok {
 
-CallRoute route_call(const AccessGrant& grant, const CallSource& source, std::string_view name,
-                     const JsonValue& args) {
+CallRoute route_call(const AccessGrant& grant, const CallSource& source, std::string_view name) {
     if (name == "read_text_file" || name == "cli_open_paths") return CallRoute::host_command;
-    if (grant_allows(grant, source, name, args)) return CallRoute::facility;
+    if (grant_allows(grant, source, name)) return CallRoute::facility;
     if (std::ranges::find(SHELL_OPERATIONS, name) != std::end(SHELL_OPERATIONS)) {
         return CallRoute::refused;
     }

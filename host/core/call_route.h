@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "format/json_value.h"
 #include "host/core/access_grant.h"
 #include "host/core/product_info.h"
 #include "viewer/viewer.h"
@@ -18,16 +17,15 @@ enum class CallRoute {
     unknown,       // no such command
 };
 
-// Every operation the shell knows, granted or not; a call of any other name is unknown.
+// Every operation the shell knows, granted or not; a call of any other name is unknown. The
+// window's own operations are known so that a page that asks for them is told it may not.
 inline constexpr std::string_view SHELL_OPERATIONS[] = {
-    "dialog.open",   "dialog.save",      "dialog.message",  "opener.open_url",
-    "opener.reveal", "app.info",         "viewer.drawn",    "viewer.open",
-    "viewer.print",  "window.set_title", "window.set_size", "window.set_position",
-    "window.close",  "window.create",    "webview.create",
+    "dialog.open",  "app.info",         "viewer.drawn",    "viewer.open",
+    "viewer.print", "window.set_title", "window.set_size", "window.set_position",
+    "window.close", "window.create",    "webview.create",
 };
 
-CallRoute route_call(const AccessGrant& grant, const CallSource& source, std::string_view name,
-                     const JsonValue& args);
+CallRoute route_call(const AccessGrant& grant, const CallSource& source, std::string_view name);
 
 // The outcome of a call that failed, with `text` as the failure the page receives.
 CallOutcome call_failure(std::string_view text);

@@ -69,38 +69,6 @@ Expected<FileDialogRequest, std::string> read_file_dialog_request(const JsonValu
     return request;
 }
 
-Expected<MessageDialogRequest, std::string> read_message_dialog_request(const JsonValue& args) {
-    if (!is_plain_object(args)) return bad("the arguments must be an object");
-    std::optional<JsonValue> message = member_of(args, "message");
-    if (!message || !is_text(*message)) return bad("\"message\" must be a text");
-    MessageDialogRequest request;
-    request.message = utf8_of(*message);
-    std::optional<std::string> title = optional_text(args, "title", "");
-    std::optional<std::string> kind = optional_text(args, "kind", "info");
-    std::optional<std::string> buttons = optional_text(args, "buttons", "ok");
-    if (!title) return bad("\"title\" must be a text");
-    request.title = std::move(*title);
-    if (kind == "info") {
-        request.kind = MessageKind::info;
-    } else if (kind == "warning") {
-        request.kind = MessageKind::warning;
-    } else if (kind == "error") {
-        request.kind = MessageKind::error;
-    } else {
-        return bad("\"kind\" must be \"info\", \"warning\" or \"error\"");
-    }
-    if (buttons == "ok") {
-        request.buttons = MessageButtons::ok;
-    } else if (buttons == "ok_cancel") {
-        request.buttons = MessageButtons::ok_cancel;
-    } else if (buttons == "yes_no") {
-        request.buttons = MessageButtons::yes_no;
-    } else {
-        return bad("\"buttons\" must be \"ok\", \"ok_cancel\" or \"yes_no\"");
-    }
-    return request;
-}
-
 std::vector<std::string> extension_patterns(std::string_view extension) {
     std::string lower = "*.";
     std::string upper = "*.";

@@ -15,23 +15,11 @@ struct DialogFilter {
     std::vector<std::string> extensions;  // without the dot: "mvd"
 };
 
-// "dialog.open" and "dialog.save": {title?, filters?: [{name, extensions}], multiple?: false}.
+// "dialog.open": {title?, filters?: [{name, extensions}], multiple?: false}.
 // Only single selection is offered, so `multiple` true is a bad request.
 struct FileDialogRequest {
     std::string title;
     std::vector<DialogFilter> filters;
-};
-
-enum class MessageKind { info, warning, error };
-enum class MessageButtons { ok, ok_cancel, yes_no };
-
-// "dialog.message", also in its ask (yes/no) and confirm (ok/cancel) forms:
-// {message, title?, kind?: "info"|"warning"|"error", buttons?: "ok"|"ok_cancel"|"yes_no"}.
-struct MessageDialogRequest {
-    std::string message;
-    std::string title;
-    MessageKind kind = MessageKind::info;
-    MessageButtons buttons = MessageButtons::ok;
 };
 
 // The file name patterns of a filter's extension: the extension written all in lower case and
@@ -41,6 +29,5 @@ std::vector<std::string> extension_patterns(std::string_view extension);
 
 // Texts come out as UTF-8, an unpaired surrogate as U+FFFD. A failure names the bad argument.
 Expected<FileDialogRequest, std::string> read_file_dialog_request(const JsonValue& args);
-Expected<MessageDialogRequest, std::string> read_message_dialog_request(const JsonValue& args);
 
 }  // namespace tavrok

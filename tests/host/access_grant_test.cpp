@@ -1,89 +1,50 @@
-// The access grant's decisions, the URL patterns behind them, and where each call is routed.
+// The access grant's decisions, and where each call is routed.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "format/json_value.h"
 #include "host/core/access_grant.h"
 #include "host/core/app_origin.h"
 #include "host/core/call_route.h"
-#include "host/core/url_pattern.h"
 #include "tavrok_version.h"
 
 namespace tavrok {
 namespace {
 
-TEST(UrlPattern, StarMatchesAnySequence) {
-    struct Case {
-        std::string_view pattern, url;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"https://*", "https://example.org/a?b#c", true},
-        {"https://*", "https://", true},
-        {"https://*", "http://example.org", false},
-        {"https://*", "HTTPS://example.org", false},
-        {"https://*", " https://example.org", false},
-        {"http://*", "https://example.org", false},
-        {"mailto:*", "mailto:ali@example.org", true},
-        {"tel:*", "tel:+90 212 000 00 00", true},
-        {"tel:*", "tel", false},
-        {"a*b*c", "aXXbYYc", true},
-        {"a*b*c", "aXXbYY", false},
-        {"a*c", "abcbc", true},
-        {"*", "", true},
-        {"", "", true},
-        {"", "x", false},
-        {"a**", "a", true},
-        {"*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(matches_url_pattern(c.pattern, c.url), c.matches) << c.pattern << " ~ " << c.url;
-    }
-}
-
 struct GrantCase {
-    std::string_view window, origin, operation, args;
+    std::string_view window, origin, operation;
     bool allowed;
 };
 
 TEST(AccessGrant, AllowsOnlyGrantedOperationsFromTheMainWindowAtTheAppsOrigin) {
     const GrantCase cases[] = {
-        {"main", "tavrok://app", "dialog.open", "{}", true},
-        {"main", "tavrok://app", "dialog.save", "{}", true},
-        {"main", "tavrok://app", "dialog.message", "{}", true},
-        {"main", "tavrok://app", "app.info", "{}", true},
-        {"main", "tavrok://app", "opener.reveal", R"({"path":"/tmp"})", true},
-        {"main", "tavrok://app", "viewer.drawn", "{}", true},
-        {"main", "tavrok://app", "opener.open_url", R"({"url":"https://example.org"})", true},
-        {"main", "tavrok://app", "opener.open_url", R"({"url":"http://example.org"})", true},
-        {"main", "tavrok://app", "opener.open_url", R"({"url":"mailto:a@b.org"})", true},
-        {"main", "tavrok://app", "opener.open_url", R"({"url":"tel:123"})", true},
-        {"main", "tavrok://app", "opener.open_url", R"({"url":"file:///etc/passwd"})", false},
-        {"main", "tavrok://app", "opener.open_url", R"({"url":"/etc/passwd"})", false},
-        {"main", "tavrok://app", "opener.open_url", R"({"url":"javascript:void 0"})", false},
-        {"main", "tavrok://app", "opener.open_url", R"({"url":"ftp://example.org"})", false},
-        {"main", "tavrok://app", "opener.open_url", R"({"url":["https://x"]})", false},
-        {"main", "tavrok://app", "opener.open_url", R"({})", false},
-        {"main", "tavrok://app", "window.set_title", R"({"title":"x"})", false},
-        {"main", "tavrok://app", "window.set_size", "{}", false},
-        {"main", "tavrok://app", "window.set_position", "{}", false},
-        {"main", "tavrok://app", "window.close", "{}", false},
-        {"main", "tavrok://app", "read_text_file", "{}", false},
-        {"main", "tavrok://app", "", "{}", false},
-        {"other", "tavrok://app", "dialog.open", "{}", false},
-        {"", "tavrok://app", "app.info", "{}", false},
-        {"main", "https://example.org", "dialog.open", "{}", false},
-        {"main", "tavrok://evil", "app.info", "{}", false},
-        {"main", "", "app.info", "{}", false},
-        {"main", "tavrok://app", "opener.open_url", R"({"url":"https://x"})", true},
-        {"main", "https://x", "opener.open_url", R"({"url":"https://x"})", false},
+        {"main", "tavrok://app", "dialog.open", true},
+        {"main", "tavrok://app", "app.info", true},
+        {"main", "tavrok://app", "viewer.drawn", true},
+        {"main", "tavrok://app", "viewer.open", true},
+        {"main", "tavrok://app", "viewer.print", true},
+        // What the shell page never asks for is not offered at all.
+        {"main", "tavrok://app", "dialog.save", false},
+        {"main", "tavrok://app", "dialog.message", false},
+        {"main", "tavrok://app", "opener.reveal", false},
+        {"main", "tavrok://app", "opener.open_url", false},
+        {"main", "tavrok://app", "window.set_title", false},
+        {"main", "tavrok://app", "window.set_size", false},
+        {"main", "tavrok://app", "window.set_position", false},
+        {"main", "tavrok://app", "window.close", false},
+        {"main", "tavrok://app", "read_text_file", false},
+        {"main", "tavrok://app", "", false},
+        {"other", "tavrok://app", "dialog.open", false},
+        {"", "tavrok://app", "app.info", false},
+        {"main", "https://example.org", "dialog.open", false},
+        {"main", "tavrok://evil", "app.info", false},
+        {"main", "", "app.info", false},
     };
     for (const GrantCase& c : cases) {
-        Expected<JsonDocument, JsonError> args = parse_json(std::string(c.args));
-        ASSERT_TRUE(args);
         CallSource source{.window_label = c.window, .origin = c.origin};
-        EXPECT_EQ(grant_allows(ACCESS_GRANT, source, c.operation, args->root()), c.allowed)
-            << c.window << " " << c.origin << " " << c.operation << " " << c.args;
+        EXPECT_EQ(grant_allows(ACCESS_GRANT, source, c.operation), c.allowed)
+            << c.window << " " << c.origin << " " << c.operation;
     }
 }
 
@@ -101,14 +62,18 @@ TEST(CallRoute, HostCommandsStandOutsideTheGrantAndUnknownNamesAreNoCommands) {
         {"tavrok://app", "window.set_title", CallRoute::refused},
         {"tavrok://app", "window.close", CallRoute::refused},
         {"tavrok://app", "webview.create", CallRoute::refused},
+        // The facilities nothing used are gone: a call of one fails as no command.
+        {"tavrok://app", "dialog.save", CallRoute::unknown},
+        {"tavrok://app", "dialog.message", CallRoute::unknown},
+        {"tavrok://app", "opener.open_url", CallRoute::unknown},
+        {"tavrok://app", "opener.reveal", CallRoute::unknown},
         {"tavrok://app", "readTextFile", CallRoute::unknown},
         {"tavrok://app", "dialog.open ", CallRoute::unknown},
         {"tavrok://app", "", CallRoute::unknown},
     };
-    Expected<JsonDocument, JsonError> args = parse_json("{}");
     for (const Case& c : cases) {
         CallSource source{.window_label = MAIN_WINDOW_LABEL, .origin = c.origin};
-        EXPECT_EQ(route_call(ACCESS_GRANT, source, c.name, args->root()), c.route) << c.name;
+        EXPECT_EQ(route_call(ACCESS_GRANT, source, c.name), c.route) << c.name;
     }
 }
 

@@ -49,37 +49,6 @@ TEST(FileDialogRequest, RefusesWhatTheDialogDoesNotOffer) {
     }
 }
 
-TEST(MessageDialogRequest, ReadsTheMessageAndItsForms) {
-    struct Case {
-        std::string_view json;
-        bool ok;
-        MessageKind kind;
-        MessageButtons buttons;
-    };
-    const Case cases[] = {
-        {R"({"message":"Merhaba"})", true, MessageKind::info, MessageButtons::ok},
-        {R"({"message":"?","kind":"warning","buttons":"yes_no"})", true, MessageKind::warning,
-         MessageButtons::yes_no},
-        {R"({"message":"?","kind":"error","buttons":"ok_cancel","title":"T"})", true,
-         MessageKind::error, MessageButtons::ok_cancel},
-        {R"({})", false, {}, {}},
-        {R"({"message":1})", false, {}, {}},
-        {R"({"message":"x","kind":"fatal"})", false, {}, {}},
-        {R"({"message":"x","buttons":"maybe"})", false, {}, {}},
-        {R"({"message":"x","title":false})", false, {}, {}},
-        {R"("x")", false, {}, {}},
-    };
-    for (const Case& c : cases) {
-        Expected<JsonDocument, JsonError> args = parse_json(std::string(c.json));
-        ASSERT_TRUE(args);
-        auto request = read_message_dialog_request(args->root());
-        ASSERT_EQ(request.has_value(), c.ok) << c.json;
-        if (!c.ok) continue;
-        EXPECT_EQ(request->kind, c.kind) << c.json;
-        EXPECT_EQ(request->buttons, c.buttons) << c.json;
-    }
-}
-
 // The dialog lists a document the command line would open, and no name in another letter case.
 TEST(ExtensionPatterns, AllLowerAndAllUpperCase) {
     struct Case {

@@ -76,6 +76,7 @@ class OpenDropped : public ::testing::Test {
             },
             [](bool) {},
             [](std::string) {},
+            [](std::string state_json) { return state_json; },
         });
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -1,5 +1,5 @@
 // The reader's context menu, made from the menus the web view offers for clicks in a document.
-#include "host/gtk/reader_menu.h"
+#include "host/gtk/app/reader_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -57,14 +57,6 @@ async function openedUris() {
   }
 }
 
-// Waits until `uri`, or one of its other `forms`, has been handed over.
-async function waitForOpened(uri, ...forms) {
-  const wanted = [uri, ...forms];
-  await session.driver
-    .wait(async () => (await openedUris()).some((opened) => wanted.includes(opened)), 30000)
-    .catch(async () => assert.fail(`${uri} not among ${JSON.stringify(await openedUris())}`));
-}
-
 before(async () => {
   dir = await mkdtemp(path.join(tmpdir(), "tavrok-bridge-"));
   opened = path.join(dir, "opened.txt");
@@ -128,25 +120,19 @@ test("a name that is no command fails", async () => {
   }
 });
 
-test("web, mail and phone links are handed to the system; other URLs are refused", async () => {
-  for (const url of ["https://example.org/a?b=1", "http://example.org/", "mailto:ali@example.org", "tel:+902120000000"]) {
-    const reply = await pageCall(session.driver, "opener.open_url", { url });
-    assert.equal(reply.ok, true, `${url}: ${reply.value}`);
-    await waitForOpened(url);
+test("the facilities the shell page never asks for are refused and hand nothing over", async () => {
+  for (const [name, args] of [
+    ["opener.open_url", { url: "https://example.org/a?b=1" }],
+    ["opener.open_url", { url: "mailto:ali@example.org" }],
+    ["opener.reveal", { path: path.join(dir, "rapor.mvd") }],
+    ["dialog.save", {}],
+    ["dialog.message", { message: "Merhaba" }],
+  ]) {
+    const reply = await pageCall(session.driver, name, args);
+    assert.equal(reply.ok, false, name);
   }
-  for (const url of [`file://${dir}/rapor.mvd`, path.join(dir, "rapor.mvd"), "ftp://example.org/", "javascript:void 0"]) {
-    const reply = await pageCall(session.driver, "opener.open_url", { url });
-    assert.equal(reply.ok, false, url);
-  }
-  // Refused calls hand nothing over.
-  assert.ok((await openedUris()).every((uri) => !uri.startsWith("file:") && !uri.startsWith("ftp:")));
-});
-
-test("revealing a file shows its folder", async () => {
-  const reply = await pageCall(session.driver, "opener.reveal", { path: path.join(dir, "rapor.mvd") });
-  assert.equal(reply.ok, true, String(reply.value));
-  // The launcher may pass a local folder by its path rather than its URI.
-  await waitForOpened(`file://${dir}`, dir);
+  // A refused call answers at once; nothing reached the system's default application.
+  assert.deepEqual(await openedUris(), []);
 });
 
 test("the viewer's page events are answered", async () => {

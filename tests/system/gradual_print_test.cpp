@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/core/glib_owned.h"
-#include "host/gtk/gradual_showing.h"
+#include "host/gtk/reading/gradual_showing.h"
 
 namespace {
 

@@ -86,6 +86,8 @@ class ViewerOpenFlow : public ::testing::Test {
             },
             [this](bool opening) { busy_.push_back(opening); },
             [this](std::string path) { watched_.push_back(std::move(path)); },
+            // The state's JSON itself, so that what is shown reads back as the state.
+            [](std::string state_json) { return state_json; },
         };
     }
 

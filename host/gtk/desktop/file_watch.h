@@ -1,0 +1,29 @@
+// The shown document's file, watched: when it changes on disk, it is read again once the writes
+// have settled, keeping the reader's place. A file that disappears leaves the shown document.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <string>
+
+#include "host/core/glib_owned.h"
+#include "host/core/main_loop_timer.h"
+
+#include <functional>
+
+namespace tavrok {
+
+// How long the file must stay unchanged before it is read again, in milliseconds.
+inline constexpr guint SETTLE_MS = 300;
+
+struct FileWatch {
+    std::function<void()> reread;  // reads the shown document again, keeping the reader's place
+    std::string path;              // the watched file; empty while none is
+    GObjectPtr<GFileMonitor> monitor;
+    MainLoopTimer settle;  // runs from the last change until the file is read again
+};
+
+// Watches `path` in place of the file watched before; the empty path watches nothing.
+void watch_file(FileWatch& watch, const std::string& path);
+
+}  // namespace tavrok

@@ -1,0 +1,27 @@
+// Ending the run on the signals that ask a program to stop (SIGTERM, SIGINT, SIGHUP): the window
+// closes as if the user closed it, so the web view's own processes end with the program.
+#pragma once
+
+#include <glib.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace tavrok {
+
+// The installed handlers; they are removed when it goes.
+class QuitSignals {
+  public:
+    // From now on, each of the three signals runs `quit`.
+    explicit QuitSignals(std::function<void()> quit);
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+    ~QuitSignals();
+
+  private:
+    std::unique_ptr<std::function<void()>> quit_;
+    std::array<guint, 3> sources_;
+};
+
+}  // namespace tavrok

@@ -1,0 +1,122 @@
+// The search, defined once per load of the shell page in the find world. The document's text is
+// read from its visible text nodes as one text, with a line break between blocks, and compared
+// in any case, with the dotted and the dotless i alike; folding keeps every position, so a match
+// maps back to the nodes it covers.
+(() => {
+  const MATCH = "tavrok-find-match";
+  const CURRENT = "tavrok-find-current";
+  // Elements whose text runs on with the text around them.
+  const INLINE = new Set(["A", "ABBR", "B", "BDI", "BDO", "CITE", "CODE", "DATA", "DEL", "DFN",
+    "EM", "I", "INS", "KBD", "MARK", "Q", "S", "SAMP", "SMALL", "SPAN", "STRONG", "SUB", "SUP",
+    "TIME", "U", "VAR"]);
+  let found = null;
+
+  const frameWindow = () => document.querySelector("iframe.{{frame}}")?.contentWindow ?? null;
+
+  function fold(text) {
+    const dotless = text.replace(/\u0130/g, "I");
+    let lower = dotless.toLowerCase();
+    if (lower.length !== text.length) {
+      // A letter whose lower case is longer or shorter is compared as it is written.
+      lower = "";
+      for (const point of dotless) {
+        const folded = point.toLowerCase();
+        lower += folded.length === point.length ? folded : point;
+      }
+    }
+    return lower.replace(/\u0131/g, "i").replace(/\s/g, " ");
+  }
+
+  function collect(doc) {
+    const nodes = [];
+    const starts = [];
+    const shown = new Map();
+    let text = "";
+    let lastBlock = null;
+    const walker = doc.createTreeWalker(doc.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const parent = node.parentElement;
+      if (!parent) continue;
+      if (!shown.has(parent)) {
+        shown.set(parent, parent.checkVisibility({ visibilityProperty: true, checkVisibilityCSS: true }));
+      }
+      if (!shown.get(parent)) continue;
+      let block = parent;
+      while (INLINE.has(block.tagName) && block.parentElement) block = block.parentElement;
+      if (lastBlock !== null && block !== lastBlock) text += "\n";
+      lastBlock = block;
+      nodes.push(node);
+      starts.push(text.length);
+      text += node.data;
+    }
+    return { nodes, starts, text };
+  }
+
+  // The node and offset of position `at`; an end position belongs to the node it ends.
+  function locate(nodes, starts, at, isEnd) {
+    let low = 0;
+    let high = starts.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (starts[middle] < at || (!isEnd && starts[middle] === at)) low = middle;
+      else high = middle - 1;
+    }
+    return [nodes[low], at - starts[low]];
+  }
+
+  function clear() {
+    try {
+      found?.window.CSS.highlights.delete(MATCH);
+      found?.window.CSS.highlights.delete(CURRENT);
+    } catch {
+      // the document is gone, and its highlights with it
+    }
+    found = null;
+  }
+
+  function show(index) {
+    const { window: view, ranges } = found;
+    found.current = index;
+    const range = ranges[index];
+    view.CSS.highlights.set(CURRENT, new view.Highlight(range));
+    const selection = view.getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range.cloneRange());
+    const box = range.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > view.innerHeight) view.scrollBy(0, box.top - view.innerHeight / 3);
+    if (box.left < 0 || box.right > view.innerWidth) view.scrollBy(box.left - view.innerWidth / 3, 0);
+  }
+
+  function search(text, limit) {
+    clear();
+    const view = frameWindow();
+    const doc = view?.document;
+    if (!doc?.body || text === "") return null;
+    const query = fold(text);
+    const { nodes, starts, text: all } = collect(doc);
+    const haystack = fold(all);
+    const ranges = [];
+    for (let at = haystack.indexOf(query); at >= 0 && ranges.length <= limit;
+         at = haystack.indexOf(query, at + query.length)) {
+      const range = doc.createRange();
+      range.setStart(...locate(nodes, starts, at, false));
+      range.setEnd(...locate(nodes, starts, at + query.length, true));
+      ranges.push(range);
+    }
+    found = { window: view, text, ranges, current: -1 };
+    if (ranges.length === 0) return { text, count: 0, current: 0 };
+    view.CSS.highlights.set(MATCH, new view.Highlight(...ranges));
+    const below = ranges.findIndex((range) => range.getBoundingClientRect().bottom >= 0);
+    show(below < 0 ? 0 : below);
+    return { text, count: ranges.length, current: found.current + 1 };
+  }
+
+  function step(forward) {
+    if (!found || found.window !== frameWindow() || found.ranges.length === 0) return null;
+    const count = found.ranges.length;
+    show((found.current + (forward ? 1 : count - 1)) % count);
+    return { text: found.text, count, current: found.current + 1 };
+  }
+
+  globalThis.tavrokFind = { search, step, finish: clear };
+})();

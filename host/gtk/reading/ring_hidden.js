@@ -1,0 +1,2 @@
+document.querySelector("iframe.{{frame}}")
+  ?.contentDocument?.documentElement?.removeAttribute("{{keyboard}}");
