@@ -180,6 +180,10 @@ void reload_document(const std::shared_ptr<Viewer>& viewer, std::function<void()
     if (!viewer->path.empty()) read_and_load(viewer, viewer->path, std::move(shown));
 }
 
+const std::string& reload_path(const Viewer& viewer) {
+    return viewer.path;
+}
+
 void print_document(const Viewer& viewer) {
     if (shows_document(viewer)) viewer.ports.print_frame();
 }

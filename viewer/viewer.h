@@ -66,6 +66,9 @@ void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::str
 // nothing; the shell page itself is never loaded again.
 void reload_document(const std::shared_ptr<Viewer>& viewer, std::function<void()> shown = {});
 
+// The path that reload_document opens again; empty without one.
+const std::string& reload_path(const Viewer& viewer);
+
 // Prints the document shown in the frame. Only a viewer that shows a document prints.
 void print_document(const Viewer& viewer);
 

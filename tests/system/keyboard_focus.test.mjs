@@ -11,11 +11,13 @@ import {
   manifestDocument,
   mvdRender,
   pressKeys,
+  reportingSession,
   waitForWindow,
   webProcesses,
   writeDocuments,
   xdotool,
 } from "./viewer_support.mjs";
+import { eventually } from "./wait.mjs";
 
 const SCHEMES = {
   light: { theme: "Adwaita", ring: "rgb(11, 92, 171)" },
@@ -111,30 +113,34 @@ for (const [scheme, { theme, ring }] of Object.entries(SCHEMES)) {
 // that went to the page then comes back after the keyboard has left. With the web process held
 // stopped, that is certain. The next key meant for the page must still reach it.
 test("a key the page left unhandled after the keyboard moved on does not take the next key from the page", async () => {
-  const session = await openSession({ args: [docs["uzun.mvd"]] });
+  const session = await reportingSession(dir, [docs["uzun.mvd"]]);
   const stopped = [];
   try {
-    const { driver } = session;
+    const { driver, window } = session;
     const frameState = () =>
       driver.executeScript(() => {
         const frame = document.querySelector("iframe.viewer");
         return { keyboard: frame?.contentDocument?.hasFocus() ?? false, scrollY: frame?.contentWindow.scrollY ?? null };
       });
-    await driver.wait(async () => (await frameState()).keyboard, 30000, "the opened document has the keyboard");
-    const window = await waitForWindow("Tavrok");
+    await eventually("the opened document has the keyboard", async () => (await frameState()).keyboard);
     const pid = Number(await xdotool("getwindowpid", window));
     stopped.push(...(await webProcesses(pid)));
     assert.ok(stopped.length > 0, "a web process");
     for (const engine of stopped) process.kill(engine, "SIGSTOP");
     await pressKeys(window, "ctrl+f");
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    // The search bar opens while the page has not answered for Ctrl yet.
+    await eventually("the search bar", async () => (await session.lines()).includes("find-bar shown"));
+    const before = (await session.lines()).length;
     for (const engine of stopped.splice(0)) process.kill(engine, "SIGCONT");
-    // The page's answer comes back; then Escape gives the keyboard back to the document.
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    // The page leaves Ctrl unhandled, and its second pass comes back after the keyboard moved on:
+    // the race this test is about. Without it, the test has not tested anything.
+    await eventually("Ctrl's second pass coming back to the view after the keyboard moved on", async () =>
+      (await session.lines()).slice(before).includes("view key returned"),
+    );
     await pressKeys(window, "Escape");
-    await driver.wait(async () => (await frameState()).keyboard, 10000, "the document has the keyboard again");
+    await eventually("the document has the keyboard again", async () => (await frameState()).keyboard);
     await pressKeys(window, "End");
-    await driver.wait(async () => (await frameState()).scrollY > 0, 10000, "End scrolls the document");
+    await eventually("End scrolls the document", async () => (await frameState()).scrollY > 0);
   } finally {
     for (const engine of stopped) process.kill(engine, "SIGCONT");
     await session.close();

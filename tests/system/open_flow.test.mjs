@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { createWriteStream } from "node:fs";
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -23,10 +23,12 @@ import {
   settle,
   typeText,
   visibleWindows,
+  webProcesses,
+  xdotool,
 } from "./viewer_support.mjs";
-import { eventually } from "./wait.mjs";
+import { PATIENCE, eventually, within } from "./wait.mjs";
 
-const PROGRAM = process.env.TAVROK_PROGRAM;
+const AUTOMATION_PROGRAM = process.env.TAVROK_AUTOMATION_PROGRAM;
 
 let dir;
 
@@ -77,21 +79,22 @@ const frameState = (driver) =>
     };
   });
 
-test("a window asked to close while a 100 MB document loads ends at once", async () => {
-  assert.ok(PROGRAM, "TAVROK_PROGRAM names the program");
+test("a window asked to close while a 100 MB document loads ends without waiting for it", async () => {
   const big = await bigReport(100_000_000);
+  const report = path.join(await mkdtemp(path.join(dir, "report-")), "report.txt");
+  await writeFile(report, "");
+  const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
   const before = await visibleWindows("Tavrok");
-  const child = spawn(PROGRAM, [big], { cwd: dir, stdio: "ignore" });
+  const child = spawn(AUTOMATION_PROGRAM, [big, `--automation-report=${report}`], { cwd: dir, stdio: "ignore" });
   const exited = once(child, "exit");
   try {
     const window = await newMainWindow(before);
-    // The document is being read or processed now: that takes seconds for 100 MB.
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    const asked = Date.now();
+    await eventually("the open under way", async () => (await lines()).includes("open started"));
     await pressKeys(window, "ctrl+w");
-    // A generous bound: a window whose loop waits for the document takes many seconds.
-    const ended = await Promise.race([exited, new Promise((resolve) => setTimeout(() => resolve(null), 5000))]);
-    assert.deepEqual(ended, [0, null], `still running ${Date.now() - asked} ms after Ctrl+W`);
+    assert.deepEqual(await within(PATIENCE, exited), [0, null], "the program ended after Ctrl+W");
+    // Reading and showing 100 MB takes many seconds: a close that waited for it would have
+    // seen it end first.
+    assert.ok(!(await lines()).includes("open ended"), "the close waited for the document");
   } finally {
     child.kill("SIGKILL");
   }
@@ -160,13 +163,72 @@ test("F5 and a change on disk show the new content at the reader's place", async
     }
 
     // A file that disappears leaves the document in place.
+    const seen = (await session.lines()).length;
     await rm(file);
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await eventually("the watch seeing the file go", async () =>
+      (await session.lines()).slice(seen).includes("watch gone"),
+    );
     await settle(driver);
     const state = await frameState(driver);
     assert.equal(state.meta, "uzun.mvd · Uzun belge");
     assert.ok(state.text.includes("Dördüncü hali"));
   } finally {
+    await session.close();
+  }
+});
+
+// The reloads the reader asks for with the file unchanged on disk, so that only the key reloads.
+test("Ctrl+R alone keeps the place, and of two reloads at once the last one's place is kept", async () => {
+  const file = path.join(dir, "yeniden.mvd");
+  await writeFile(file, longDocument("Birinci hali"));
+  const session = await reportingSession(dir, [file]);
+  const stopped = [];
+  try {
+    const { driver, window } = session;
+    const ended = async () => (await session.lines()).filter((line) => line === "open ended").length;
+    // A mark in the frame's window lives only as long as its document.
+    const mark = () => driver.executeScript(() => (document.querySelector("iframe.viewer").contentWindow.kept = true));
+    const reloaded = async () => {
+      const now = await frameState(driver);
+      return now.loaded && !(await driver.executeScript(() => document.querySelector("iframe.viewer").contentWindow.kept));
+    };
+    await eventually("the document loaded", async () => (await frameState(driver)).loaded);
+    await driver.executeScript(() => document.querySelector("iframe.viewer").contentWindow.scrollTo(0, 1500));
+    assert.equal((await frameState(driver)).scrollY, 1500);
+
+    await mark();
+    await pressKeys(window, "ctrl+r");
+    await eventually("Ctrl+R reading the document again", reloaded);
+    let scrollY;
+    await eventually(() => `the place 1500 px down after Ctrl+R (scrolled to ${scrollY})`, async () => {
+      scrollY = (await frameState(driver)).scrollY;
+      return scrollY === 1500;
+    });
+
+    // Two reloads under way at once: the web process is held stopped until both have been
+    // read, the first while the file is half written (an editor saving in parts), the second
+    // once it is whole. The page gets the two results together.
+    await mark();
+    const pid = Number(await xdotool("getwindowpid", window));
+    stopped.push(...(await webProcesses(pid)));
+    for (const engine of stopped) process.kill(engine, "SIGSTOP");
+    const whole = longDocument("İkinci hali");
+    await writeFile(file, whole.slice(0, whole.length / 2));
+    let count = await ended();
+    await pressKeys(window, "F5");
+    await eventually("F5's open ending", async () => (await ended()) > count);
+    await writeFile(file, whole);
+    count = await ended();
+    await pressKeys(window, "ctrl+r");
+    await eventually("Ctrl+R's open ending", async () => (await ended()) > count);
+    for (const engine of stopped.splice(0)) process.kill(engine, "SIGCONT");
+    await eventually("the whole file shown", async () => (await reloaded()) && (await frameState(driver)).text.includes("İkinci hali"));
+    await eventually(() => `the place 1500 px down after two reloads (scrolled to ${scrollY})`, async () => {
+      scrollY = (await frameState(driver)).scrollY;
+      return scrollY === 1500;
+    });
+  } finally {
+    for (const engine of stopped) process.kill(engine, "SIGCONT");
     await session.close();
   }
 });
@@ -178,9 +240,9 @@ test("F5 in the error state opens the fixed file", async () => {
   try {
     const { driver, window } = session;
     await expectShell(driver, errorTree("Geçerli MVD manifest bulunamadı."), "the error state");
-    await writeFile(file, manifestDocument({ title: "Onarıldı" }));
     // Without a document shown nothing is watched: the error stays until F5.
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await eventually("the watch ended", async () => (await session.lines()).at(-1) === "watch none");
+    await writeFile(file, manifestDocument({ title: "Onarıldı" }));
     await expectShell(driver, errorTree("Geçerli MVD manifest bulunamadı."), "still the error state");
     await pressKeys(window, "F5");
     const { page } = await mvdRender(file);

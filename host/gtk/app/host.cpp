@@ -64,6 +64,10 @@ GObjectPtr<GdkPixbuf> window_icon(std::span<const std::uint8_t> png) {
     return GObjectPtr<GdkPixbuf>{gdk_pixbuf_new_from_stream(stream.get(), nullptr, nullptr)};
 }
 
+void sign(const Host& host, std::string_view line) {
+    if (host.signs) host.signs(line);
+}
+
 bool shows_document(const Host& host) {
     return host.viewer && shows_document(*host.viewer);
 }
@@ -109,8 +113,16 @@ ViewerPorts viewer_ports(Host& host) {
             [&host](std::function<void()> work, std::function<void()> done) {
                 run_in_background(host.workers->pool.get(), std::move(work), std::move(done));
             },
-        .busy = [&host](bool opening) { set_opening(*host.busy, opening, shows_document(host)); },
-        .watch = [&host](std::string path) { watch_file(*host.file_watch, path); },
+        .busy =
+            [&host](bool opening) {
+                set_opening(*host.busy, opening, shows_document(host));
+                sign(host, opening ? "open started" : "open ended");
+            },
+        .watch =
+            [&host](std::string path) {
+                watch_file(*host.file_watch, path);
+                sign(host, path.empty() ? "watch none" : "watch " + path);
+            },
         .message = state_message,
     };
 }
@@ -237,7 +249,7 @@ void on_activate(GtkApplication* application, gpointer data) {
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host.window, host.viewer);
     add_commands(host);
-    keep_view_keys_in_step(host.window, host.view);
+    keep_view_keys_in_step(host.window, host.view, [&host] { sign(host, "view key returned"); });
     install_keyboard_focus(host.view, [&host] { return find_bar_open(*host.find_bar); });
     keep_toolbar_size(host.view);
     install_context_menu(host.view, launch.content, G_ACTION_MAP(host.window));
@@ -252,6 +264,7 @@ void on_activate(GtkApplication* application, gpointer data) {
     watch_engine(*host.engine, host.view);
     install_printing(host.view, host.viewer);
     host.file_watch->reread = [&host] { reload_keeping_place(host.view, host.viewer); };
+    host.file_watch->gone = [&host] { sign(host, "watch gone"); };
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(on_window_destroyed), &host);
 
@@ -276,7 +289,8 @@ int run_host(int argc, char** argv) {
               .workers = std::make_unique<Workers>(start_workers()),
               .busy = std::make_unique<BusyIndicator>(),
               .file_watch = std::make_unique<FileWatch>(),
-              .gradual = std::make_unique<GradualShowing>()};
+              .gradual = std::make_unique<GradualShowing>(),
+              .signs = {}};
     const PageReach page{.config = host.config,
                          .argv = host.argv,
                          .window = host.window,

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ struct Host {
     std::unique_ptr<BusyIndicator> busy;
     std::unique_ptr<FileWatch> file_watch;
     std::unique_ptr<GradualShowing> gradual;
+    // Told of what the window does that shows nowhere on screen (an open starting or ending, the
+    // file watched, a key given back to the view), one line each; the test build's report sets
+    // it, so that its tests can wait for these instead of for time.
+    std::function<void(std::string_view)> signs;
 };
 
 // Starts the application and runs it until its window closes; the process's exit status.

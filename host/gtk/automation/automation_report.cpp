@@ -228,6 +228,7 @@ void install_automation_report(Host& host) {
     if (path.empty()) return;
     Report* report =
         keep_with_window(host, "tavrok-automation-report", Report{host, std::move(path)});
+    host.signs = [report](std::string_view line) { write_line(*report, std::string(line)); };
     g_signal_connect(host.find_bar->bar, "notify::search-mode-enabled", G_CALLBACK(on_search_mode),
                      report);
     g_signal_connect(host.find_bar->count, "notify::label", G_CALLBACK(on_count), report);

@@ -10,7 +10,11 @@
 // read anew, and "outline-current " and the tree path ("0:1:0") of the highlighted entry when it
 // moves; "busy shown" or "busy hidden" for the busy indication over the web view; "fullscreen on"
 // or "fullscreen off" as the window enters or leaves full screen; "shortcuts shown " and the
-// keyboard shortcuts window's title as it appears, "shortcuts hidden" as it goes.
+// keyboard shortcuts window's title as it appears, "shortcuts hidden" as it goes; and what the
+// window does that shows nowhere on screen: "open started" and "open ended" for each open of a
+// document (also a reload), "watch " and the path of the file watched from then on, or "watch
+// none", "watch gone" when the watched file's changes settle with the file gone, and "view key
+// returned" when the window gives a key's second pass back to the web view.
 //
 // With "--automation-settings=PATH", PATH holds every yes-or-no setting of the running view, one
 // "NAME true" or "NAME false" line each, written anew whenever the shell page has loaded.

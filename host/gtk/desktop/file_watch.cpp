@@ -8,7 +8,10 @@ gboolean on_settled(gpointer data) {
     FileWatch& watch = *static_cast<FileWatch*>(data);
     watch.settle.reset();
     // Gone (deleted, or moved away while an editor saves): the shown document stays.
-    if (!g_file_test(watch.path.c_str(), G_FILE_TEST_IS_REGULAR)) return G_SOURCE_REMOVE;
+    if (!g_file_test(watch.path.c_str(), G_FILE_TEST_IS_REGULAR)) {
+        if (watch.gone) watch.gone();
+        return G_SOURCE_REMOVE;
+    }
     watch.reread();
     return G_SOURCE_REMOVE;
 }

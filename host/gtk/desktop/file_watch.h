@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include <functional>
+
 #include "host/core/glib_owned.h"
 #include "host/core/main_loop_timer.h"
-
-#include <functional>
 
 namespace tavrok {
 
@@ -18,6 +18,7 @@ inline constexpr guint SETTLE_MS = 300;
 
 struct FileWatch {
     std::function<void()> reread;  // reads the shown document again, keeping the reader's place
+    std::function<void()> gone;    // told when the changes settle with the file gone
     std::string path;              // the watched file; empty while none is
     GObjectPtr<GFileMonitor> monitor;
     MainLoopTimer settle;  // runs from the last change until the file is read again

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace tavrok {
 
@@ -20,6 +21,7 @@ struct ViewKeys {
     GtkWidget* view = nullptr;
     std::array<SentKey, 8> sent{};  // the latest, each written over the oldest
     std::size_t next = 0;
+    std::function<void()> returned;
 };
 
 bool same_key(const SentKey& key, const GdkEventKey* event) {
@@ -50,13 +52,16 @@ gboolean on_window_key(GtkWidget*, GdkEventKey* event, gpointer data) {
     // of the view, and the key goes no further.
     *returning = SentKey{};
     gtk_widget_event(view, reinterpret_cast<GdkEvent*>(event));
+    if (keys.returned) keys.returned();
     return TRUE;
 }
 
 }  // namespace
 
-void keep_view_keys_in_step(GtkWidget* window, WebKitWebView* view) {
-    auto* keys = new ViewKeys{.view = GTK_WIDGET(view), .sent = {}, .next = 0};
+void keep_view_keys_in_step(GtkWidget* window, WebKitWebView* view,
+                            std::function<void()> returned) {
+    auto* keys = new ViewKeys{
+        .view = GTK_WIDGET(view), .sent = {}, .next = 0, .returned = std::move(returned)};
     g_object_set_data_full(G_OBJECT(view), "tavrok-view-keys", keys,
                            [](gpointer data) { delete static_cast<ViewKeys*>(data); });
     for (const char* signal : {"key-press-event", "key-release-event"}) {

@@ -9,9 +9,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
+
 namespace tavrok {
 
-// Notes the keys `view` sends to the web process, and has `window` give a returning one back.
-void keep_view_keys_in_step(GtkWidget* window, WebKitWebView* view);
+// Notes the keys `view` sends to the web process, and has `window` give a returning one back,
+// telling `returned` each time it does.
+void keep_view_keys_in_step(GtkWidget* window, WebKitWebView* view, std::function<void()> returned);
 
 }  // namespace tavrok
