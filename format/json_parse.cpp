@@ -142,9 +142,9 @@ constexpr std::uint64_t EXACT_INTEGERS = std::uint64_t{1} << 53;
 // The conversion to the nearest double is the library's (fast_float, the same method the
 // standard library uses, tested upstream against the exact conversion). Two things stay here:
 // the grammar, since the library also takes forms that JSON forbids ("1.", ".5", "01", "inf");
-// and the digits read on the way, which settle most numbers of a manifest (whole numbers and
-// short decimals) with one exact multiplication or division, where the library, taking only
-// text, would read the digits a second time.
+// and the digits read on the way, which the library converts without reading them a second time,
+// and which settle most numbers of a manifest (whole numbers and short decimals) with one exact
+// multiplication or division.
 const char* read_number(const char* const start, const char* const end, double& value) {
     const char* p = start;
     const bool negative = *p == '-';
@@ -184,6 +184,17 @@ const char* read_number(const char* const start, const char* const end, double& 
         return p;
     }
     // Out of range it gives infinity or zero with the number's sign, as the value rules ask.
+    if (!d.inexact) {
+        using Double = fast_float::binary_format<double>;
+        const fast_float::adjusted_mantissa rounded =
+            fast_float::compute_float<Double>(d.exponent, d.mantissa);
+        // A negative power tells that the digits lie too close to the middle between two doubles
+        // for this method; the library's full conversion below settles it.
+        if (rounded.power2 >= 0) {
+            fast_float::to_float(negative, rounded, value);
+            return p;
+        }
+    }
     const fast_float::from_chars_result read = fast_float::from_chars(start, p, value);
     if (read.ptr != p || read.ec != std::errc{}) return nullptr;
     return p;
