@@ -6,17 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 // fmt comes header-only (see CMakeLists.txt): its Dragonbox gives the shortest digits.
 #include <fmt/format.h>
 
 namespace tavrok {
 namespace {
-
-// The powers of ten that a double holds exactly, as far as the quick conversion needs them.
-constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 constexpr std::uint64_t INTEGER_POWERS[] = {1,
                                             10,
@@ -37,21 +32,6 @@ constexpr std::uint64_t INTEGER_POWERS[] = {1,
                                             10'000'000'000'000'000,
                                             100'000'000'000'000'000,
                                             1'000'000'000'000'000'000};
-
-// Adding and taking away 2^52 rounds a double below 2^52 to the nearest integer, ties to even,
-// inline: the library's rounding functions are calls on machines without SSE4.1.
-double nearest_integer(double x) {
-    constexpr double shift = 4503599627370496.0;
-    return (x + shift) - shift;
-}
-
-// Whether the integer nearest to d × 10^k, read as that many digits after the point, converts
-// back to d; `n` receives the integer. Exact while d × 10^k is below 10^15 (below 2^50): the
-// product is then off by at most an eighth, and so is any decimal that converts back to d.
-bool converts_back(double d, int k, std::uint64_t& n) {
-    n = static_cast<std::uint64_t>(nearest_integer(d * POWERS_OF_TEN[k]));
-    return static_cast<double>(n) / POWERS_OF_TEN[k] == d;
-}
 
 // The number of decimal digits of n (1 for 0), for n below 10^18: the binary length times
 // log10(2) gives it, or one less.
@@ -89,32 +69,6 @@ char* write_digits(char* w, std::uint64_t n, int count) {
     return w + count;
 }
 
-// The shortest digits of a number that a decimal of at most 15 significant digits converts to:
-// at each scale at most one such decimal converts back (15 digits survive a round trip through a
-// double), and once one scale has it, every larger one has it too, so the smallest scale is found
-// by halving. Gives the point's position, or nothing when the general conversion is needed.
-std::optional<int> short_digits(double d, char* digits, int& count) {
-    if (d < 1e-6 || d >= 1e14) return std::nullopt;
-    int whole_digits = 0;
-    while (d >= POWERS_OF_TEN[whole_digits]) ++whole_digits;
-    int low = 1;
-    int high = 15 - whole_digits;  // the largest scale that keeps d × 10^k below 10^15
-    std::uint64_t n = 0;
-    if (high < low || !converts_back(d, high, n)) return std::nullopt;
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (converts_back(d, middle, n)) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    converts_back(d, low, n);
-    count = digit_count(n);
-    write_digits(digits, n, count);
-    return count - low;
-}
-
 // Appends a finite, positive number.
 void append_positive(std::string& out, double d) {
     char digits[24];
@@ -128,18 +82,14 @@ void append_positive(std::string& out, double d) {
             return;
         }
     }
-    int k = 0;
-    int n = 0;  // digits before the decimal point
-    if (const std::optional<int> point = short_digits(d, digits, k)) {
-        n = *point;
-    } else {
-        // Shortest, nearest, and even between two equally near: the digits the rules ask for.
-        // fmt's own formatting lays numbers out its own way, so its digit step is taken alone.
-        const auto decimal = fmt::detail::dragonbox::to_decimal(d);
-        k = digit_count(decimal.significand);
-        write_digits(digits, decimal.significand, k);
-        n = k + decimal.exponent;
-    }
+    // Shortest, nearest, and even between two equally near: the digits the rules ask for.
+    // fmt's own formatting lays numbers out its own way, so its digit step is taken alone. It
+    // also serves short decimals: a quick path of our own for them (trying scales of ten until
+    // the decimal converts back) took as many instructions and, with its divisions, no less time.
+    const auto decimal = fmt::detail::dragonbox::to_decimal(d);
+    const int k = digit_count(decimal.significand);  // digits
+    const int n = k + decimal.exponent;              // digits before the decimal point
+    write_digits(digits, decimal.significand, k);
     // The text is laid out in a buffer and appended once: at most 17 digits, 5 zeros after the
     // point or 21 before it, or a point and an exponent of three digits.
     char text[48];
