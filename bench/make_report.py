@@ -132,6 +132,8 @@ def main():
     parser.add_argument("--bench", required=True)
     parser.add_argument("--sizes", required=True, help='lines "SHAPE BYTES"')
     parser.add_argument("--mvd", required=True, help='lines "SECONDS KILOBYTES"')
+    parser.add_argument("--processes", required=True,
+                        help='lines "PROGRAM WALL USER SYSTEM" and "PROGRAM-instructions COUNT"')
     parser.add_argument("--mvd-huge", required=True, help='a line "BYTES SECONDS KILOBYTES"')
     parser.add_argument("--launch", required=True, help='lines "PROGRAM MILESTONE MS"')
     parser.add_argument("--check", required=True, help='lines "CORES FILES BYTES SECONDS"')
@@ -187,7 +189,7 @@ def main():
         peer = rates.get(shape, {}).get("peer_rapidjson_dom")
         if ours and peer:
             goals.append((f"parse_json vs RapidJSON DOM, {shape}", ours / peer, 1.0, ">="))
-    for shape in ["large", "wide"]:
+    for shape in SHAPES:
         ours = rates.get(shape, {}).get("pipeline")
         peer = rates.get(shape, {}).get("peer_rapidjson_dom")
         if ours and peer:
@@ -211,6 +213,43 @@ def main():
         out("|---|---|---|---|")
         out(f"| {large:,} B | {wall:.2f} s | {rss / 2**20:,.1f} MiB | {rss / large:.2f}× |")
         goals.append(("`mvd render` peak RSS / document size", rss / large, 2.5, "<="))
+    out("")
+    out("Beside it, in turns, 5 runs each on the same document: a program that only reads the file"
+        " and parses its manifest with RapidJSON's DOM (`bench/rapidjson_read.cpp`), and one that"
+        " reads it, decodes it and `JSON.parse`s the manifest on node"
+        " (`bench/node_read.mjs`). CPU time is user and system time under GNU time, medians;"
+        " instructions are callgrind's count of one run. A speed ratio is the peer's time over"
+        " `mvd render`'s.")
+    out("")
+    cpu = defaultdict(list)
+    wall_times = defaultdict(list)
+    instructions = {}
+    with open(args.processes, encoding="utf-8") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 4:
+                wall_times[fields[0]].append(float(fields[1]))
+                cpu[fields[0]].append(float(fields[2]) + float(fields[3]))
+            elif len(fields) == 2 and fields[0].endswith("-instructions"):
+                instructions[fields[0].removesuffix("-instructions")] = int(fields[1])
+    out("| program | wall time | CPU time | speed of `mvd render` against it | instructions |")
+    out("|---|---|---|---|---|")
+    labels = [("mvd", "`mvd render DOC -o PAGE`"), ("rapidjson", "RapidJSON: read and parse"),
+              ("node", "node: read, decode and JSON.parse")]
+    if cpu["mvd"]:
+        ours = statistics.median(cpu["mvd"])
+        for program, label in labels:
+            if not cpu[program]:
+                continue
+            theirs = statistics.median(cpu[program])
+            count = f"{instructions[program] / 1e6:,.0f} million" if program in instructions else "–"
+            out(f"| {label} | {statistics.median(wall_times[program]):.2f} s | {theirs:.2f} s |"
+                f" {theirs / ours:.2f} | {count} |")
+        for program, limit in [("rapidjson", 1.0), ("node", 1.5)]:
+            if cpu[program]:
+                goals.append((f"`mvd render` process vs {dict(labels)[program]}, 32 MB (CPU time)",
+                              statistics.median(cpu[program]) / ours, limit, ">="))
+    out("")
     with open(args.mvd_huge, encoding="utf-8") as f:
         huge, seconds, kilobytes = f.read().split()
     huge, rss = int(huge), int(kilobytes) * 1024
