@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes bench/README.md from the results of one scripts/bench run.
 
-Inputs: Google Benchmark's JSON output; the `mvd render` runs as lines "SECONDS KILOBYTES", and
-the one run of the 512 MB document as a line "BYTES SECONDS KILOBYTES";
+Inputs: Google Benchmark's JSON output; the `mvd render` runs as lines "SECONDS KILOBYTES", the
+runs beside the read-and-parse programs as lines "PROGRAM WALL USER SYSTEM" and their instruction
+counts as lines "PROGRAM-instructions COUNT", and the one run of the 512 MB document as a line
+"BYTES SECONDS KILOBYTES";
 the viewer launches as lines "PROGRAM MILESTONE MILLISECONDS". Every ratio in the report is
 taken from these numbers of the same run.
 """
@@ -35,21 +37,62 @@ PEERS = [
 # commands are given), not from the tables above, and change only when the code does.
 NOTES = """## Notes on the goals not met
 
-**Whole pipeline against RapidJSON's DOM parse alone (large, wide).** Instruction counts
-(`valgrind --tool=callgrind build/mvd render large.mvd -o page.html`, the 32 MB document): 1,193
-million instructions in all, 36 per byte of document (1,360 million before the string scans
-and the UTF-8 check went to 16 bytes a step; the UTF-8 check's change came after the run above).
-Rendering takes 59 % of them: writing the table cells' numbers alone is 24 % (`append_single`),
-of which 9 % is the shortest round-trip digits of doubles with 16 or 17 significant digits,
-which go through the standard library's general conversion at about 520 instructions a number
-(211,288 of them); escaping texts is 10 %. Parsing is 32 %, the strict UTF-8 check 4 %, reading
-3 %. The page the pipeline writes is 1.37 times the document, and our parse alone is already
-about RapidJSON's speed, so reaching it with read, check, parse, validation, rendering and
-encoding together would need parsing and rendering each about three times faster than today;
-the next levers are a shortest-digits conversion of our own for doubles and fewer steps per
-value in the parser's main loop (47 % of parsing is that loop itself, outside string and number
-scanning).
+**Whole pipeline against RapidJSON's DOM parse alone, and `mvd render` against a RapidJSON program
+that reads and parses the document.** The stage rates of this run were taken under a load
+average above 6 on 2 cores, and all are lower than on the quiet machine of the run before
+(`parse_json`, large: 262 MB/s against 394, while RapidJSON's parse went from 179 to 170): the
+stages that touch the most memory lose the most, so the pipeline's ratios in this run (0.36-0.71)
+do not compare with those of the run before (0.92 for large, 0.66 for wide).
+Instruction counts do not vary with the load; side by side (`valgrind --tool=callgrind`, one run
+each, `build/mvd render DOC -o PAGE` and `build/rapidjson-read DOC`), in millions, before the
+number libraries (commit f25ec01), now, and the RapidJSON program:
 
+| document | before | now | RapidJSON, read and parse |
+|---|---|---|---|
+| large | 1,198 | 1,098 | 1,000 |
+| wide | 220 | 218 | 166 |
+| text_heavy | 126.2 | 126.2 | 111.5 |
+| number_heavy | 322 | 261 | 109 |
+
+CPU time of the large document's whole process (`perf stat -e task-clock`, six runs in turns,
+medians): 419 ms before, 388 ms now, 274 ms for the RapidJSON program. Where the instructions of
+`mvd render` go now (large): parsing 35 %, rendering 56 % (writing numbers 17 %, escaping 10 %,
+markdown 15 %, which holds some of the escaping), reading with the strict UTF-8 check 8 %. The
+RapidJSON program reads the file and parses, but neither checks the text's encoding, nor renders,
+nor writes a 46 MB page; its default parse is also not correctly rounded (with full precision it
+is 95 MB/s on number_heavy, not 142).
+On number_heavy, every one of the page's numbers is parsed and written back as its shortest
+digits: the peer only parses them. Reaching it would need parsing and rendering each about 1.5
+times faster again; the next levers are the parser's main loop (15 % of all instructions alone),
+the three passes of markdown lines with emphasis (escape, bold, italic), and the numbers' text
+written straight into the page rather than through a small buffer. `mvd render DOC` to standard
+output renders the document twice (to learn first whether it renders at all), so the figures use
+`-o PAGE`.
+
+**Numbers, read and written with libraries.** Reading: the parser gathers a number's first 19
+digits and its power of ten while it checks the grammar; whole numbers and short decimals (digits
+below 2^53, power of ten within ±22) convert with one exact operation, the rest with fast_float's
+core step on those digits, and only numbers of more than 19 digits or too near a midpoint go
+through fast_float's text interface (through it for every number the exact operation does not
+settle, parsing took 435 million instructions instead of 384 on the large document). Writing
+shortest round-trip digits, candidates per number (callgrind over 100,000 numbers: random bit
+patterns / measurements of 16-17 digits / short decimals; then Google Benchmark CPU time per
+number on the loaded machine):
+
+| candidate | instructions | CPU time (ns) |
+|---|---|---|
+| `std::to_chars`, scientific (before) | 456 / 468 / 648 | 79 / 72 / 102 |
+| double-conversion, `EcmaScriptConverter().ToShortest` | 1,339 / 1,125 / 782 | 239 / 182 / 145 |
+| double-conversion, `DoubleToAscii` (digits only) | 1,037 / 904 / 554 | 183 / 155 / 110 |
+| fmt, `format_to(FMT_COMPILE("{}"))` | 530 / 524 / 445 | 100 / 81 / 71 |
+| fmt, Dragonbox digits (`dragonbox::to_decimal`) | 164 / 165 / 181 | 31 / 28 / 32 |
+
+Dragonbox was chosen, with fmt header-only; its digits are laid out by the value rules' own
+layout. Our quick path for short decimals (scales of ten tried until the decimal converts back)
+took as many instructions as Dragonbox for the same numbers (1,098 against 1,096 million for the
+large document) and no less time, so only whole numbers below 2^53 keep a path of their own.
+On the large document a number's text now costs 407 instructions on average (446,293 numbers,
+328,698 of them through Dragonbox at 152 each), against about 600 before.
 """
 
 FIRST_SCREEN_NOTE = """## How a big document's first screen comes early
@@ -249,7 +292,6 @@ def main():
             if cpu[program]:
                 goals.append((f"`mvd render` process vs {dict(labels)[program]}, 32 MB (CPU time)",
                               statistics.median(cpu[program]) / ours, limit, ">="))
-    out("")
     with open(args.mvd_huge, encoding="utf-8") as f:
         huge, seconds, kilobytes = f.read().split()
     huge, rss = int(huge), int(kilobytes) * 1024
