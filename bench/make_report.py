@@ -38,36 +38,45 @@ PEERS = [
 NOTES = """## Notes on the goals not met
 
 **Whole pipeline against RapidJSON's DOM parse alone, and `mvd render` against a RapidJSON program
-that reads and parses the document.** The stage rates of this run were taken under a load
-average above 6 on 2 cores, and all are lower than on the quiet machine of the run before
-(`parse_json`, large: 262 MB/s against 394, while RapidJSON's parse went from 179 to 170): the
-stages that touch the most memory lose the most, so the pipeline's ratios in this run (0.36-0.71)
-do not compare with those of the run before (0.92 for large, 0.66 for wide).
-Instruction counts do not vary with the load; side by side (`valgrind --tool=callgrind`, one run
-each, `build/mvd render DOC -o PAGE` and `build/rapidjson-read DOC`), in millions, before the
-number libraries (commit f25ec01), now, and the RapidJSON program:
+that reads and parses the document.** Met for the small document only. The stage rates of this
+run were taken under a load average above 5 on 2 cores and are lower than on the quieter machine
+of the run before (`parse_json`, large: 286 MB/s against 394; RapidJSON's parse 153 against 179;
+the whole pipeline 95 against 164): the stages that touch the most memory lose the most, so the
+pipeline's ratios in this run (0.37-0.72) do not compare with those of the run before (0.92 for
+large, 0.66 for wide). Instruction counts do not vary with the load; side by side
+(`valgrind --tool=callgrind`, one run each, `build/mvd render DOC -o PAGE` and
+`build/rapidjson-read DOC`), in millions, before the number libraries (commit f25ec01), now, and
+the RapidJSON program:
 
 | document | before | now | RapidJSON, read and parse |
 |---|---|---|---|
-| large | 1,198 | 1,098 | 1,000 |
-| wide | 220 | 218 | 166 |
-| text_heavy | 126.2 | 126.2 | 111.5 |
+| large | 1,198 | 1,092 | 1,000 |
+| wide | 220 | 217 | 166 |
+| text_heavy | 126.2 | 129.8 | 111.5 |
 | number_heavy | 322 | 261 | 109 |
 
+(text_heavy's markdown lines with emphasis are now escaped in pieces during the first emphasis
+pass rather than whole beforehand, one pass and one copy fewer, at 3 % more instructions there.)
+
 CPU time of the large document's whole process (`perf stat -e task-clock`, six runs in turns,
-medians): 419 ms before, 388 ms now, 274 ms for the RapidJSON program. Where the instructions of
-`mvd render` go now (large): parsing 35 %, rendering 56 % (writing numbers 17 %, escaping 10 %,
+medians): 357 ms before, 328 ms now, 247 ms for the RapidJSON program. Where the instructions of
+`mvd render` go now (large): parsing 35 %, rendering 55 % (writing numbers 17 %, escaping 13 %,
 markdown 15 %, which holds some of the escaping), reading with the strict UTF-8 check 8 %. The
 RapidJSON program reads the file and parses, but neither checks the text's encoding, nor renders,
 nor writes a 46 MB page; its default parse is also not correctly rounded (with full precision it
-is 95 MB/s on number_heavy, not 142).
-On number_heavy, every one of the page's numbers is parsed and written back as its shortest
-digits: the peer only parses them. Reaching it would need parsing and rendering each about 1.5
-times faster again; the next levers are the parser's main loop (15 % of all instructions alone),
-the three passes of markdown lines with emphasis (escape, bold, italic), and the numbers' text
-written straight into the page rather than through a small buffer. `mvd render DOC` to standard
-output renders the document twice (to learn first whether it renders at all), so the figures use
-`-o PAGE`.
+is 94 MB/s on number_heavy, not 147). On number_heavy, every one of the page's numbers is parsed
+and written back as its shortest digits: the peer only parses them. Reaching it would need
+parsing and rendering each about 1.5 times faster again; the next levers are the parser's main
+loop (15 % of all instructions alone), the two passes of markdown lines with bold spans, and the
+numbers' text written straight into the page rather than through a small buffer. `mvd render DOC`
+to standard output renders the document twice (to learn first whether it renders at all), so the
+figures use `-o PAGE`.
+
+**UI process memory above idle.** 4.02 in this run against 2.78 in the run before, with nothing
+in the viewer or the host changed: the idle figure fell (58.8 MiB against 73.3) while the shown
+one stayed (97.1 against 99.8); a proportional set size falls when other processes share more
+of its pages or the shared machine's memory pressure takes some, which is the likelier cause here
+than any change.
 
 **Numbers, read and written with libraries.** Reading: the parser gathers a number's first 19
 digits and its power of ten while it checks the grammar; whole numbers and short decimals (digits
@@ -90,7 +99,7 @@ number on the loaded machine):
 Dragonbox was chosen, with fmt header-only; its digits are laid out by the value rules' own
 layout. Our quick path for short decimals (scales of ten tried until the decimal converts back)
 took as many instructions as Dragonbox for the same numbers (1,098 against 1,096 million for the
-large document) and no less time, so only whole numbers below 2^53 keep a path of their own.
+large document, before the markdown change) and no less time, so only whole numbers below 2^53 keep a path of their own.
 On the large document a number's text now costs 407 instructions on average (446,293 numbers,
 328,698 of them through Dragonbox at 152 each), against about 600 before.
 """
