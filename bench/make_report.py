@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes bench/README.md from the results of one scripts/bench run.
 
-Inputs: Google Benchmark's JSON output; the `mvd render` runs as lines "SECONDS KILOBYTES", and
-the one run of the 512 MB document as a line "BYTES SECONDS KILOBYTES";
+Inputs: Google Benchmark's JSON output; the `mvd render` runs as lines "SECONDS KILOBYTES", the
+runs beside the read-and-parse programs as lines "PROGRAM WALL USER SYSTEM" and their instruction
+counts as lines "PROGRAM-instructions COUNT", and the one run of the 512 MB document as a line
+"BYTES SECONDS KILOBYTES";
 the viewer launches as lines "PROGRAM MILESTONE MILLISECONDS". Every ratio in the report is
 taken from these numbers of the same run.
 """
@@ -35,21 +37,71 @@ PEERS = [
 # commands are given), not from the tables above, and change only when the code does.
 NOTES = """## Notes on the goals not met
 
-**Whole pipeline against RapidJSON's DOM parse alone (large, wide).** Instruction counts
-(`valgrind --tool=callgrind build/mvd render large.mvd -o page.html`, the 32 MB document): 1,193
-million instructions in all, 36 per byte of document (1,360 million before the string scans
-and the UTF-8 check went to 16 bytes a step; the UTF-8 check's change came after the run above).
-Rendering takes 59 % of them: writing the table cells' numbers alone is 24 % (`append_single`),
-of which 9 % is the shortest round-trip digits of doubles with 16 or 17 significant digits,
-which go through the standard library's general conversion at about 520 instructions a number
-(211,288 of them); escaping texts is 10 %. Parsing is 32 %, the strict UTF-8 check 4 %, reading
-3 %. The page the pipeline writes is 1.37 times the document, and our parse alone is already
-about RapidJSON's speed, so reaching it with read, check, parse, validation, rendering and
-encoding together would need parsing and rendering each about three times faster than today;
-the next levers are a shortest-digits conversion of our own for doubles and fewer steps per
-value in the parser's main loop (47 % of parsing is that loop itself, outside string and number
-scanning).
+**Whole pipeline against RapidJSON's DOM parse alone, and `mvd render` against a RapidJSON program
+that reads and parses the document.** Met for the small document only. The stage rates of this
+run were taken under a load average above 5 on 2 cores and are lower than on the quieter machine
+of the run before (`parse_json`, large: 286 MB/s against 394; RapidJSON's parse 153 against 179;
+the whole pipeline 95 against 164): the stages that touch the most memory lose the most, so the
+pipeline's ratios in this run (0.37-0.72) do not compare with those of the run before (0.92 for
+large, 0.66 for wide). Instruction counts do not vary with the load; side by side
+(`valgrind --tool=callgrind`, one run each, `build/mvd render DOC -o PAGE` and
+`build/rapidjson-read DOC`), in millions, before the number libraries (commit f25ec01), now, and
+the RapidJSON program:
 
+| document | before | now | RapidJSON, read and parse |
+|---|---|---|---|
+| large | 1,198 | 1,092 | 1,000 |
+| wide | 220 | 217 | 166 |
+| text_heavy | 126.2 | 129.8 | 111.5 |
+| number_heavy | 322 | 261 | 109 |
+
+(text_heavy's markdown lines with emphasis are now escaped in pieces during the first emphasis
+pass rather than whole beforehand, one pass and one copy fewer, at 3 % more instructions there.)
+
+CPU time of the large document's whole process (`perf stat -e task-clock`, six runs in turns,
+medians): 357 ms before, 328 ms now, 247 ms for the RapidJSON program. Where the instructions of
+`mvd render` go now (large): parsing 35 %, rendering 55 % (writing numbers 17 %, escaping 13 %,
+markdown 15 %, which holds some of the escaping), reading with the strict UTF-8 check 8 %. The
+RapidJSON program reads the file and parses, but neither checks the text's encoding, nor renders,
+nor writes a 46 MB page; its default parse is also not correctly rounded (with full precision it
+is 94 MB/s on number_heavy, not 147). On number_heavy, every one of the page's numbers is parsed
+and written back as its shortest digits: the peer only parses them. Reaching it would need
+parsing and rendering each about 1.5 times faster again; the next levers are the parser's main
+loop (15 % of all instructions alone), the two passes of markdown lines with bold spans, and the
+numbers' text written straight into the page rather than through a small buffer. `mvd render DOC`
+to standard output renders the document twice (to learn first whether it renders at all), so the
+figures use `-o PAGE`.
+
+**UI process memory above idle.** 4.02 in this run against 2.78 in the run before, with nothing
+in the viewer or the host changed: the idle figure fell (58.8 MiB against 73.3) while the shown
+one stayed (97.1 against 99.8); a proportional set size falls when other processes share more
+of its pages or the shared machine's memory pressure takes some, which is the likelier cause here
+than any change.
+
+**Numbers, read and written with libraries.** Reading: the parser gathers a number's first 19
+digits and its power of ten while it checks the grammar; whole numbers and short decimals (digits
+below 2^53, power of ten within ±22) convert with one exact operation, the rest with fast_float's
+core step on those digits, and only numbers of more than 19 digits or too near a midpoint go
+through fast_float's text interface (through it for every number the exact operation does not
+settle, parsing took 435 million instructions instead of 384 on the large document). Writing
+shortest round-trip digits, candidates per number (callgrind over 100,000 numbers: random bit
+patterns / measurements of 16-17 digits / short decimals; then Google Benchmark CPU time per
+number on the loaded machine):
+
+| candidate | instructions | CPU time (ns) |
+|---|---|---|
+| `std::to_chars`, scientific (before) | 456 / 468 / 648 | 79 / 72 / 102 |
+| double-conversion, `EcmaScriptConverter().ToShortest` | 1,339 / 1,125 / 782 | 239 / 182 / 145 |
+| double-conversion, `DoubleToAscii` (digits only) | 1,037 / 904 / 554 | 183 / 155 / 110 |
+| fmt, `format_to(FMT_COMPILE("{}"))` | 530 / 524 / 445 | 100 / 81 / 71 |
+| fmt, Dragonbox digits (`dragonbox::to_decimal`) | 164 / 165 / 181 | 31 / 28 / 32 |
+
+Dragonbox was chosen, with fmt header-only; its digits are laid out by the value rules' own
+layout. Our quick path for short decimals (scales of ten tried until the decimal converts back)
+took as many instructions as Dragonbox for the same numbers (1,098 against 1,096 million for the
+large document, before the markdown change) and no less time, so only whole numbers below 2^53 keep a path of their own.
+On the large document a number's text now costs 407 instructions on average (446,293 numbers,
+328,698 of them through Dragonbox at 152 each), against about 600 before.
 """
 
 FIRST_SCREEN_NOTE = """## How a big document's first screen comes early
@@ -132,6 +184,8 @@ def main():
     parser.add_argument("--bench", required=True)
     parser.add_argument("--sizes", required=True, help='lines "SHAPE BYTES"')
     parser.add_argument("--mvd", required=True, help='lines "SECONDS KILOBYTES"')
+    parser.add_argument("--processes", required=True,
+                        help='lines "PROGRAM WALL USER SYSTEM" and "PROGRAM-instructions COUNT"')
     parser.add_argument("--mvd-huge", required=True, help='a line "BYTES SECONDS KILOBYTES"')
     parser.add_argument("--launch", required=True, help='lines "PROGRAM MILESTONE MS"')
     parser.add_argument("--check", required=True, help='lines "CORES FILES BYTES SECONDS"')
@@ -187,7 +241,7 @@ def main():
         peer = rates.get(shape, {}).get("peer_rapidjson_dom")
         if ours and peer:
             goals.append((f"parse_json vs RapidJSON DOM, {shape}", ours / peer, 1.0, ">="))
-    for shape in ["large", "wide"]:
+    for shape in SHAPES:
         ours = rates.get(shape, {}).get("pipeline")
         peer = rates.get(shape, {}).get("peer_rapidjson_dom")
         if ours and peer:
@@ -211,6 +265,42 @@ def main():
         out("|---|---|---|---|")
         out(f"| {large:,} B | {wall:.2f} s | {rss / 2**20:,.1f} MiB | {rss / large:.2f}× |")
         goals.append(("`mvd render` peak RSS / document size", rss / large, 2.5, "<="))
+    out("")
+    out("Beside it, in turns, 5 runs each on the same document: a program that only reads the file"
+        " and parses its manifest with RapidJSON's DOM (`bench/rapidjson_read.cpp`), and one that"
+        " reads it, decodes it and `JSON.parse`s the manifest on node"
+        " (`bench/node_read.mjs`). CPU time is user and system time under GNU time, medians;"
+        " instructions are callgrind's count of one run. A speed ratio is the peer's time over"
+        " `mvd render`'s.")
+    out("")
+    cpu = defaultdict(list)
+    wall_times = defaultdict(list)
+    instructions = {}
+    with open(args.processes, encoding="utf-8") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 4:
+                wall_times[fields[0]].append(float(fields[1]))
+                cpu[fields[0]].append(float(fields[2]) + float(fields[3]))
+            elif len(fields) == 2 and fields[0].endswith("-instructions"):
+                instructions[fields[0].removesuffix("-instructions")] = int(fields[1])
+    out("| program | wall time | CPU time | speed of `mvd render` against it | instructions |")
+    out("|---|---|---|---|---|")
+    labels = [("mvd", "`mvd render DOC -o PAGE`"), ("rapidjson", "RapidJSON: read and parse"),
+              ("node", "node: read, decode and JSON.parse")]
+    if cpu["mvd"]:
+        ours = statistics.median(cpu["mvd"])
+        for program, label in labels:
+            if not cpu[program]:
+                continue
+            theirs = statistics.median(cpu[program])
+            count = f"{instructions[program] / 1e6:,.0f} million" if program in instructions else "–"
+            out(f"| {label} | {statistics.median(wall_times[program]):.2f} s | {theirs:.2f} s |"
+                f" {theirs / ours:.2f} | {count} |")
+        for program, limit in [("rapidjson", 1.0), ("node", 1.5)]:
+            if cpu[program]:
+                goals.append((f"`mvd render` process vs {dict(labels)[program]}, 32 MB (CPU time)",
+                              statistics.median(cpu[program]) / ours, limit, ">="))
     with open(args.mvd_huge, encoding="utf-8") as f:
         huge, seconds, kilobytes = f.read().split()
     huge, rss = int(huge), int(kilobytes) * 1024

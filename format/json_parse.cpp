@@ -5,8 +5,6 @@
 // its escaped form), so a parse allocates only arena blocks and its scratch stacks.
 #include <algorithm>
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -15,7 +13,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "format/decimal_to_double.h"
+#include <fast_float/fast_float.h>
+
 #include "format/json_value.h"
 
 namespace tavrok {
@@ -129,10 +128,23 @@ template <bool FRACTION>
     return p;
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The largest integer below which every integer is a double.
+constexpr std::uint64_t EXACT_INTEGERS = std::uint64_t{1} << 53;
+
 // Reads one number starting at `p`: its grammar, its first 19 significant digits and its decimal
-// exponent in one pass. Most numbers then convert with a few integer operations; the rest go to
-// the general conversion, which is correctly rounded as well. Gives the position after the
-// number, or null when the text there is not a number.
+// exponent in one pass. Gives the position after the number, or null when the text there is not
+// a number.
+//
+// The conversion to the nearest double is the library's (fast_float, the same method the
+// standard library uses, tested upstream against the exact conversion). Two things stay here:
+// the grammar, since the library also takes forms that JSON forbids ("1.", ".5", "01", "inf");
+// and the digits read on the way, which the library converts without reading them a second time,
+// and which settle most numbers of a manifest (whole numbers and short decimals) with one exact
+// multiplication or division.
 const char* read_number(const char* const start, const char* const end, double& value) {
     const char* p = start;
     const bool negative = *p == '-';
@@ -163,22 +175,28 @@ const char* read_number(const char* const start, const char* const end, double& 
         } while (p != end && is_digit(*p));
         d.exponent += exp_negative ? -written : written;
     }
-    double magnitude;
-    if (d.inexact || !decimal_to_double(d.mantissa, d.exponent, magnitude)) {
-        double general = 0;
-        const auto [ptr, ec] = std::from_chars(start, p, general, std::chars_format::general);
-        if (ptr != p) return nullptr;
-        if (ec == std::errc::result_out_of_range) {
-            // Out of range one way or the other, told by the power of its first digit.
-            magnitude =
-                d.digits - 1 + d.exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        } else if (ec != std::errc{}) {
-            return nullptr;
-        } else {
-            magnitude = std::fabs(general);
+    if (!d.inexact && d.mantissa < EXACT_INTEGERS && d.exponent >= -22 && d.exponent <= 22) {
+        // Both operands are exact, so the one rounding of the operation is the nearest double.
+        const auto mantissa = static_cast<double>(d.mantissa);
+        const double magnitude = d.exponent < 0 ? mantissa / EXACT_POWERS_OF_TEN[-d.exponent]
+                                                : mantissa * EXACT_POWERS_OF_TEN[d.exponent];
+        value = negative ? -magnitude : magnitude;
+        return p;
+    }
+    // Out of range it gives infinity or zero with the number's sign, as the value rules ask.
+    if (!d.inexact) {
+        using Double = fast_float::binary_format<double>;
+        const fast_float::adjusted_mantissa rounded =
+            fast_float::compute_float<Double>(d.exponent, d.mantissa);
+        // A negative power tells that the digits lie too close to the middle between two doubles
+        // for this method; the library's full conversion below settles it.
+        if (rounded.power2 >= 0) {
+            fast_float::to_float(negative, rounded, value);
+            return p;
         }
     }
-    value = negative ? -magnitude : magnitude;
+    const fast_float::from_chars_result read = fast_float::from_chars(start, p, value);
+    if (read.ptr != p || read.ec != std::errc{}) return nullptr;
     return p;
 }
 

@@ -1,132 +1,10 @@
 // The value rules: tests, member reading, presence, text conversion, trimming and length.
-#include <charconv>
-#include <cmath>
-#include <cstring>
-
 #include "format/json_value.h"
+
+#include "format/number_text.h"
 
 namespace tavrok {
 namespace {
-
-// Appends a finite, positive number: its shortest round-trip digits laid out in positional
-// notation for decimal exponents from -6 to 21 and in exponent notation otherwise.
-// The powers of ten that a double holds exactly, as far as the quick conversion needs them.
-constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// Whether the integer nearest to d × 10^k, read as that many digits after the point, converts
-// back to d; `n` receives the integer. Exact while d × 10^k is below 10^15 (below 2^50): the
-// product is then off by at most an eighth, and so is any decimal that converts back to d.
-bool converts_back(double d, int k, std::uint64_t& n) {
-    n = static_cast<std::uint64_t>(std::nearbyint(d * POWERS_OF_TEN[k]));
-    return static_cast<double>(n) / POWERS_OF_TEN[k] == d;
-}
-
-// The shortest digits of a number that a decimal of at most 15 significant digits converts to:
-// at each scale at most one such decimal converts back (15 digits survive a round trip through a
-// double), and once one scale has it, every larger one has it too, so the smallest scale is found
-// by halving. Gives the point's position, or nothing when the general conversion is needed.
-std::optional<int> short_digits(double d, char* digits, int& count) {
-    if (d < 1e-6 || d >= 1e14) return std::nullopt;
-    int whole_digits = 0;
-    while (d >= POWERS_OF_TEN[whole_digits]) ++whole_digits;
-    int low = 1;
-    int high = 15 - whole_digits;  // the largest scale that keeps d × 10^k below 10^15
-    std::uint64_t n = 0;
-    if (high < low || !converts_back(d, high, n)) return std::nullopt;
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (converts_back(d, middle, n)) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    converts_back(d, low, n);
-    count = static_cast<int>(std::to_chars(digits, digits + 20, n).ptr - digits);
-    return count - low;
-}
-
-void append_positive(std::string& out, double d) {
-    char buf[32];
-    // A whole number below 2^53 has every integer around it as a neighbour, so its shortest
-    // digits are its integer text, which the layout below writes unchanged: no point, no
-    // exponent. Tables are full of such numbers, and this skips the general conversion.
-    if (d < 9007199254740992.0 && d == std::floor(d)) {
-        const auto whole = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(d));
-        out.append(buf, whole.ptr);
-        return;
-    }
-    char digits[24];
-    int k = 0;
-    int n = 0;  // digits before the decimal point
-    if (const std::optional<int> point = short_digits(d, digits, k)) {
-        n = *point;
-    } else {
-        const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-        // The form is D[.DDD]e(+|-)XX.
-        const char* q = buf;
-        digits[k++] = *q++;
-        if (*q == '.') {
-            for (++q; *q != 'e'; ++q) digits[k++] = *q;
-        }
-        ++q;
-        if (*q == '+') ++q;
-        int exponent = 0;
-        std::from_chars(q, written.ptr, exponent);
-        n = exponent + 1;
-    }
-    // The text is laid out in a buffer and appended once: at most 17 digits, 5 zeros after the
-    // point or 21 before it, or a point and an exponent of three digits.
-    char text[48];
-    char* w = text;
-    auto put = [&w](const char* from, int count) {
-        std::memcpy(w, from, static_cast<std::size_t>(count));
-        w += count;
-    };
-    auto zeros = [&w](int count) {
-        std::memset(w, '0', static_cast<std::size_t>(count));
-        w += count;
-    };
-    if (k <= n && n <= 21) {
-        put(digits, k);
-        zeros(n - k);
-    } else if (0 < n && n <= 21) {
-        put(digits, n);
-        *w++ = '.';
-        put(digits + n, k - n);
-    } else if (-6 < n && n <= 0) {
-        *w++ = '0';
-        *w++ = '.';
-        zeros(-n);
-        put(digits, k);
-    } else {
-        *w++ = digits[0];
-        if (k > 1) {
-            *w++ = '.';
-            put(digits + 1, k - 1);
-        }
-        *w++ = 'e';
-        *w++ = n - 1 >= 0 ? '+' : '-';
-        w = std::to_chars(w, text + sizeof text, std::abs(n - 1)).ptr;
-    }
-    out.append(text, w);
-}
-
-void append_number(std::string& out, double d) {
-    if (std::isnan(d)) {
-        out += "NaN";
-    } else if (d == 0) {
-        out += '0';
-    } else {
-        if (d < 0) out += '-';
-        if (std::isinf(d)) {
-            out += "Infinity";
-        } else {
-            append_positive(out, std::fabs(d));
-        }
-    }
-}
 
 // Every value but a list.
 void append_single(std::string& out, const JsonValue& v) {
@@ -141,7 +19,7 @@ void append_single(std::string& out, const JsonValue& v) {
             out += v.boolean ? "true" : "false";
             break;
         case JsonKind::number:
-            append_number(out, v.number);
+            append_number_text(out, v.number);
             break;
         case JsonKind::text:
             out.append(v.text, v.count);

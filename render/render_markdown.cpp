@@ -25,8 +25,19 @@ std::size_t terminator_length(std::string_view text, std::size_t i) {
 // bytes count where code units would.
 // `terminators` tells whether `in` holds any line terminator; escaping neither adds nor removes
 // one, so it is found once per line.
+// With `escape`, `in` is the raw line and the text between the tags is escaped as it is copied:
+// escaping leaves asterisks and terminators alone and turns no byte into nothing, so the spans
+// are those of the escaped line, which is then never written out whole before this pass.
+template <bool escape>
 void emphasis_pass(std::string_view in, std::string& out, std::size_t d, bool terminators,
                    std::string_view open, std::string_view close) {
+    auto copy = [&out](std::string_view text) {
+        if constexpr (escape) {
+            append_escaped_html(out, text);
+        } else {
+            out.append(text);
+        }
+    };
     const std::size_t n = in.size();
     auto delimiter_at = [&](std::size_t k) {
         return in[k] == '*' && (d == 1 || (k + 1 < n && in[k + 1] == '*'));
@@ -40,7 +51,7 @@ void emphasis_pass(std::string_view in, std::string& out, std::size_t d, bool te
     while (i < n) {
         const std::size_t next = next_delimiter(i);
         if (next == std::string_view::npos) break;
-        out.append(in.substr(i, next - i));
+        copy(in.substr(i, next - i));
         i = next;
         std::size_t k = i + d;
         std::size_t closing = std::string_view::npos;
@@ -64,25 +75,25 @@ void emphasis_pass(std::string_view in, std::string& out, std::size_t d, bool te
         if (closing == std::string_view::npos) {
             // No later opener before this terminator (or the end) can close either, since its
             // search would cover a part of the same stretch: copy the stretch as it is.
-            out.append(in.substr(i, k - i));
+            copy(in.substr(i, k - i));
             i = k;
             if (k < n) {
                 const std::size_t t = terminator_length(in, k);
-                out.append(in.substr(k, t));
+                copy(in.substr(k, t));
                 i = k + t;
             }
             continue;
         }
         out += open;
-        out.append(in.substr(i + d, closing - i - d));
+        copy(in.substr(i + d, closing - i - d));
         out += close;
         i = closing + d;
     }
-    if (i < n) out.append(in.substr(i));
+    if (i < n) copy(in.substr(i));
 }
 
+// Where a line with bold spans is written before its italic pass, kept across lines.
 struct Scratch {
-    std::string escaped;
     std::string bold;
 };
 
@@ -106,15 +117,13 @@ void append_line(std::string& out, std::string_view line, Scratch& scratch) {
         const bool terminators = line.find('\r') != std::string_view::npos ||
                                  line.find("\xE2\x80\xA8") != std::string_view::npos ||
                                  line.find("\xE2\x80\xA9") != std::string_view::npos;
-        scratch.escaped.clear();
-        append_escaped_html(scratch.escaped, line);
-        std::string_view bold = scratch.escaped;
-        if (line.find("**") != std::string_view::npos) {
+        if (line.find("**") == std::string_view::npos) {
+            emphasis_pass<true>(line, out, 1, terminators, "<em>", "</em>");
+        } else {
             scratch.bold.clear();
-            emphasis_pass(scratch.escaped, scratch.bold, 2, terminators, "<strong>", "</strong>");
-            bold = scratch.bold;
+            emphasis_pass<true>(line, scratch.bold, 2, terminators, "<strong>", "</strong>");
+            emphasis_pass<false>(scratch.bold, out, 1, terminators, "<em>", "</em>");
         }
-        emphasis_pass(bold, out, 1, terminators, "<em>", "</em>");
     }
     out += "</p>";
 }
