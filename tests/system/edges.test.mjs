@@ -247,7 +247,10 @@ test("a hundred opens in quick succession: the last is shown, memory settles", a
     assert.equal(await driver.executeScript("return document.querySelector('.error')"), null);
     const settled = await residentKb(file);
     t.diagnostic(`resident memory: ${idle} kB at first, ${settled} kB after the hundred opens`);
-    assert.ok(settled < idle + 64 * 1024, `resident ${settled} kB after, ${idle} kB before`);
+    // The sanitizer keeps freed memory in quarantine: there, memory does not settle by design.
+    if (!process.env.TAVROK_SANITIZED) {
+      assert.ok(settled < idle + 64 * 1024, `resident ${settled} kB after, ${idle} kB before`);
+    }
   } finally {
     await session.close();
   }
