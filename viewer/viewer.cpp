@@ -18,6 +18,7 @@ namespace tavrok {
 // One open's reading and processing, shared between the viewer's thread and the worker.
 struct OpenJob {
     std::string path;
+    bool reload = false;  // the path is read again (F5, or the file watch) rather than opened
     std::atomic<bool> superseded = false;  // a newer open has started: stop at the next step
     std::function<std::string(std::string)> message;  // the viewer's port, for the worker
     // Set by the worker, read on the viewer's thread once it is done.
@@ -31,6 +32,7 @@ struct Viewer {
     bool started = false;           // the start-up open has run for this load of the shell page
     bool redraw = false;            // the shell page was loaded again and must be given the state
     std::string path;               // the path that the last open read, which a reload reads again
+    std::string watched;            // the file followed for changes; empty while none is
     std::shared_ptr<OpenJob> open;  // the open under way, if any
 };
 
@@ -107,11 +109,18 @@ void supersede_open(Viewer& viewer) {
     viewer.open.reset();
 }
 
-void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path,
+// Follows `path` for changes from now on; the empty path follows none.
+void follow(Viewer& viewer, std::string path) {
+    viewer.watched = std::move(path);
+    viewer.ports.watch(viewer.watched);
+}
+
+void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path, bool reload,
                    std::function<void()> shown = {}) {
     supersede_open(*viewer);
     auto job = std::make_shared<OpenJob>();
     job->path = path;
+    job->reload = reload;
     job->message = viewer->ports.message;
     viewer->open = job;
     viewer->path = std::move(path);
@@ -124,8 +133,11 @@ void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path,
             if (!self || job->superseded) return;
             self->open.reset();
             set_state(*self, std::move(job->state), std::move(job->shown));
-            // Only a shown document is followed; in the error state F5 opens the path again.
-            self->ports.watch(shows_document(*self) ? job->path : std::string());
+            // A shown document's file is followed. So is a followed file that a reload found
+            // broken (an editor saving it in parts, say), until a save of it settles whole
+            // again. A file whose open failed otherwise is not: F5 opens it again.
+            const bool followed = job->reload && job->path == self->watched;
+            follow(*self, shows_document(*self) || followed ? job->path : std::string());
             self->ports.busy(false);
             if (shown) shown();
         });
@@ -153,7 +165,7 @@ std::shared_ptr<Viewer> make_viewer(ViewerPorts ports) {
 
 void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::string> path) {
     if (path && !path->empty()) {
-        read_and_load(viewer, std::move(*path));
+        read_and_load(viewer, std::move(*path), false);
         return;
     }
     call(viewer, "dialog.open", DIALOG_REQUEST,
@@ -164,7 +176,7 @@ void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::str
                  supersede_open(*self);
                  self->path.clear();
                  set_state(*self, ErrorState{std::string(OPEN_FAILED_MESSAGE)});
-                 self->ports.watch(std::string());
+                 follow(*self, std::string());
                  self->ports.busy(false);
                  return;
              }
@@ -172,12 +184,12 @@ void open_document(const std::shared_ptr<Viewer>& viewer, std::optional<std::str
              // state as it was.
              auto chosen = text_result(std::move(outcome));
              if (!chosen || chosen->empty()) return;
-             read_and_load(self, std::move(*chosen));
+             read_and_load(self, std::move(*chosen), false);
          });
 }
 
 void reload_document(const std::shared_ptr<Viewer>& viewer, std::function<void()> shown) {
-    if (!viewer->path.empty()) read_and_load(viewer, viewer->path, std::move(shown));
+    if (!viewer->path.empty()) read_and_load(viewer, viewer->path, true, std::move(shown));
 }
 
 const std::string& reload_path(const Viewer& viewer) {

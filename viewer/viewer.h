@@ -39,8 +39,8 @@ struct ViewerPorts {
     // An open began reading a file (true), or the opens under way have ended (false): the last one
     // has set the state, which `show` has been given just before.
     std::function<void(bool opening)> busy;
-    // The file of the shown document, to be watched for changes from now on in place of any
-    // watched before; the empty text when no document is shown.
+    // The file to be watched for changes from now on in place of any watched before: the shown
+    // document's, or the one a reload of it found broken; the empty text when there is none.
     std::function<void(std::string path)> watch;
     // Makes, of the state serialized for the shell page, the message that `show` sends. For an
     // open it runs on the worker, after the page is made, so that a big page is written into its

@@ -7,11 +7,12 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { createWriteStream } from "node:fs";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { appendFile, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
+  NO_MANIFEST,
   errorTree,
   expectShell,
   manifestDocument,
@@ -229,6 +230,41 @@ test("Ctrl+R alone keeps the place, and of two reloads at once the last one's pl
     });
   } finally {
     for (const engine of stopped) process.kill(engine, "SIGCONT");
+    await session.close();
+  }
+});
+
+// An editor that writes the file in parts with pauses between them: the watch reads it half
+// written, more than once. Whatever the file holds once the writes are done shows, at the place.
+test("a file saved in parts comes back whole at the reader's place after the watch read it half written", async () => {
+  const file = path.join(dir, "parcali.mvd");
+  await writeFile(file, longDocument("Birinci hali"));
+  const session = await reportingSession(dir, [file]);
+  try {
+    const { driver } = session;
+    const ended = async () => (await session.lines()).filter((line) => line === "open ended").length;
+    await eventually("the document loaded", async () => (await frameState(driver)).loaded);
+    await driver.executeScript(() => document.querySelector("iframe.viewer").contentWindow.scrollTo(0, 1500));
+    const whole = longDocument("Kaydedilmiş hali");
+    const parts = [whole.slice(0, whole.length / 3), whole.slice(whole.length / 3, (2 * whole.length) / 3)];
+    await writeFile(file, "");
+    for (const part of parts) {
+      const count = await ended();
+      await appendFile(file, part);
+      // The pause is long enough for the watch to read the half-written file.
+      await eventually("the watch reading the half-written file", async () => (await ended()) > count);
+      await expectShell(driver, errorTree(NO_MANIFEST), "the half-written file");
+    }
+    await appendFile(file, whole.slice((2 * whole.length) / 3));
+    await eventually("the whole file shown", async () => (await frameState(driver)).text.includes("Kaydedilmiş hali"));
+    let scrollY;
+    await eventually(() => `the place 1500 px down (scrolled to ${scrollY})`, async () => {
+      scrollY = (await frameState(driver)).scrollY;
+      return scrollY === 1500;
+    });
+    const { page } = await mvdRender(file);
+    await expectShell(driver, readyTree({ label: "parcali.mvd", title: "Uzun belge", page }), "the saved document");
+  } finally {
     await session.close();
   }
 });

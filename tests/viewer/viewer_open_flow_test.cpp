@@ -358,6 +358,36 @@ TEST_F(ViewerOpenFlow, LoadFailuresShowTheirMessage) {
     }
 }
 
+// An editor that saves in parts can leave the file half written when the watch reads it again.
+// The file stays followed through any number of broken versions, until a save is whole again;
+// a file whose first open fails is not followed.
+TEST_F(ViewerOpenFlow, AFollowedFileStaysFollowedThroughBrokenVersions) {
+    const auto path = write_file("kaydedilen.mvd", valid_document("Bir"));
+    open_document(viewer_, path);
+    answer_next_read();
+    ASSERT_EQ(watched_.back(), path);
+    for (const std::string& half : {std::string("<p>yarım"), valid_document("İki").substr(0, 40)}) {
+        write_file("kaydedilen.mvd", half);
+        reload_document(viewer_);
+        answer_next_read();
+        EXPECT_EQ(last_shown().status, "error");
+        EXPECT_EQ(watched_.back(), path) << "a broken save leaves the file followed";
+    }
+    write_file("kaydedilen.mvd", valid_document("Üç"));
+    reload_document(viewer_);
+    answer_next_read();
+    EXPECT_EQ(last_shown().title, "Üç");
+    EXPECT_EQ(watched_.back(), path);
+
+    const auto broken = write_file("bozuk.mvd", "<p>yok</p>");
+    open_document(viewer_, broken);
+    answer_next_read();
+    EXPECT_EQ(watched_.back(), "") << "a file that never showed is not followed";
+    reload_document(viewer_);
+    answer_next_read();
+    EXPECT_EQ(watched_.back(), "") << "nor after F5 finds it broken again";
+}
+
 // A newer open supersedes the ones still under way, whatever order their jobs end in: they
 // never show, and a job that had not begun reads nothing.
 TEST_F(ViewerOpenFlow, TheLastOpenWins) {
