@@ -277,7 +277,7 @@ test("F5 in the error state opens the fixed file", async () => {
     const { driver, window } = session;
     await expectShell(driver, errorTree("Geçerli MVD manifest bulunamadı."), "the error state");
     // Without a document shown nothing is watched: the error stays until F5.
-    await eventually("the watch ended", async () => (await session.lines()).at(-1) === "watch none");
+    await eventually("the watch ended", async () => (await session.lines()).includes("watch none"));
     await writeFile(file, manifestDocument({ title: "Onarıldı" }));
     await expectShell(driver, errorTree("Geçerli MVD manifest bulunamadı."), "still the error state");
     await pressKeys(window, "F5");

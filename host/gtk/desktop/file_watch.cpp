@@ -17,13 +17,15 @@ gboolean on_settled(gpointer data) {
 }
 
 // Every write restarts the wait, so that a file being saved is read once, when it is complete.
-// An editor that saves by renaming a new file over the old one shows here as its creation.
+// An editor that saves by renaming a new file over the old one shows here as its creation; one
+// that deletes the file first, as its deletion and then its creation.
 void on_changed(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event, gpointer data) {
     FileWatch& watch = *static_cast<FileWatch*>(data);
     switch (event) {
         case G_FILE_MONITOR_EVENT_CHANGED:
         case G_FILE_MONITOR_EVENT_CHANGES_DONE_HINT:
         case G_FILE_MONITOR_EVENT_CREATED:
+        case G_FILE_MONITOR_EVENT_DELETED:
             watch.settle.reset();
             watch.settle = start_timer(SETTLE_MS, on_settled, &watch);
             return;
