@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { createWriteStream } from "node:fs";
-import { appendFile, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { appendFile, mkdtemp, readFile, rename, rm, symlink, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -264,6 +264,36 @@ test("a file saved in parts comes back whole at the reader's place after the wat
     });
     const { page } = await mvdRender(file);
     await expectShell(driver, readyTree({ label: "parcali.mvd", title: "Uzun belge", page }), "the saved document");
+  } finally {
+    await session.close();
+  }
+});
+
+// A document opened through a symbolic link, whose file lives in another folder: a save of that
+// file shows, and so does the link pointed at another file.
+test("a document opened through a symbolic link reloads when its file is saved or the link moves", async () => {
+  const folder = await mkdtemp(path.join(dir, "hedef-"));
+  const [first, second] = [path.join(folder, "birinci.mvd"), path.join(folder, "ikinci.mvd")];
+  await writeFile(first, longDocument("Birinci hali"));
+  await writeFile(second, longDocument("Başka dosya"));
+  const link = path.join(dir, "baglanti.mvd");
+  await symlink(first, link);
+  const session = await reportingSession(dir, [link]);
+  try {
+    const { driver } = session;
+    const shows = (heading) => async () => {
+      const now = await frameState(driver);
+      return now.loaded && now.text.includes(heading);
+    };
+    await eventually("the linked document", shows("Birinci hali"));
+    await writeFile(first, longDocument("Kaydedilen hali"));
+    await eventually("the linked file's save", shows("Kaydedilen hali"));
+    // Pointed elsewhere as a tool does it: a new link renamed over the old one.
+    await symlink(second, `${link}.yeni`);
+    await rename(`${link}.yeni`, link);
+    await eventually("the file the link points to now", shows("Başka dosya"));
+    await writeFile(second, longDocument("Başka dosyanın kaydı"));
+    await eventually("a save of the file the link points to now", shows("Başka dosyanın kaydı"));
   } finally {
     await session.close();
   }
