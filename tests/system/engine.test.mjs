@@ -88,6 +88,10 @@ test("the web process runs in its own mount namespace and sees no file of the ho
   try {
     const canary = path.join(home, "kanarya.txt");
     await writeFile(canary, "okunmamalı\n");
+    // The user's caches too: thumbnails of the user's files, other programs' caches.
+    const cached = path.join(home, ".cache", "thumbnails", "kanarya.png");
+    await mkdir(path.dirname(cached), { recursive: true });
+    await writeFile(cached, "okunmamalı\n");
     await withSession({ args: [docs["belge.mvd"]], env: { HOME: home } }, async (session) => {
       const { driver } = session;
       const rendered = await mvdRender(docs["belge.mvd"]);
@@ -102,6 +106,11 @@ test("the web process runs in its own mount namespace and sees no file of the ho
       assert.ok(existsSync(`/proc/${program}/root${canary}`), "the program sees the canary");
       assert.ok(existsSync(`/proc/${web}/root/usr/lib`), "the web process's root can be looked into");
       assert.ok(!existsSync(`/proc/${web}/root${canary}`), "the web process does not see the canary");
+      const seen = [];
+      for (const folder of [home, path.join(home, ".cache"), path.dirname(cached)]) {
+        if (existsSync(`/proc/${web}/root${folder}`)) seen.push(folder);
+      }
+      assert.ok(!existsSync(`/proc/${web}/root${cached}`), `nor the user's caches (it sees ${seen})`);
       assert.ok(!existsSync(`/proc/${web}/root${docs["belge.mvd"]}`), "nor the document's file");
     });
   } finally {

@@ -22,6 +22,7 @@
 #include "host/gtk/engine/background.h"
 #include "host/gtk/engine/engine_life.h"
 #include "host/gtk/engine/helper_processes.h"
+#include "host/gtk/engine/private_cache.h"
 #include "host/gtk/engine/web_engine.h"
 #include "host/gtk/page/app_scheme.h"
 #include "host/gtk/page/bridge.h"
@@ -276,6 +277,7 @@ void on_activate(GtkApplication* application, gpointer data) {
 }  // namespace
 
 int run_host(int argc, char** argv) {
+    const PrivateCache engine_cache;
     Host host{.config = app_config(),
               .argv = {argv, argv + argc},
               .automation = false,
