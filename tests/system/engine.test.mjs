@@ -18,6 +18,8 @@ import {
   idleTree,
   manifestDocument,
   mvdRender,
+  WEB_PROCESS,
+  descendants,
   processes,
   readyTree,
   webProcesses,
@@ -370,6 +372,30 @@ async function runShipped(prefix, args, whileRunning = async () => {}, env = {})
   await watching;
   return { code, signal, stderr };
 }
+
+// On exit the program ends every process it started, also a web process that cannot answer
+// (stopped here), and its sandbox with it.
+test("no process the program started outlives it, not even a stopped web process", async () => {
+  let started = [];
+  const { code, signal, stderr } = await runShipped([], [docs["belge.mvd"]], async (child) => {
+    const web = await webProcess(child.pid, [], RUNNING_THREADS);
+    started = await descendants(child.pid);
+    process.kill(web, "SIGSTOP");
+    child.kill("SIGTERM");
+  });
+  assert.deepEqual([code, signal], [0, null], stderr);
+  assert.ok(started.some((p) => p.name === WEB_PROCESS), "a web process was started");
+  const alive = async () => {
+    const now = new Set((await processes()).map((p) => p.pid));
+    return started.filter((p) => now.has(p.pid)).map((p) => `${p.pid} ${p.name}`);
+  };
+  let left = [];
+  await eventually(
+    () => `every process the program started ended within 2 s of its exit: left ${left}`,
+    async () => (left = await alive()).length === 0,
+    { timeout: 2000 },
+  );
+});
 
 test("where the sandbox cannot start, the program says so and exits non-zero", async () => {
   // No new namespace for the program: a user namespace of its own in which it may make no

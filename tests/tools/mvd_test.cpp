@@ -506,7 +506,10 @@ TEST_F(Mvd, RefusesAFileOfNoSizeThatNeverEndsWithinBoundedMemory) {
     fs::create_symlink("/proc/self/pagemap", endless);
     const std::string reason = "no size known in advance, and longer than 1024 MiB";
     const auto bounded = [](const std::vector<std::string>& args, const std::string& input) {
-        std::vector<std::string> argv = {"prlimit", "--as=" + std::to_string(3ULL << 30), MVD_PATH};
+        // AddressSanitizer reserves terabytes of address space for itself and cannot start
+        // under a bound: the sanitizer build reads up to the ceiling unbounded.
+        std::vector<std::string> argv = {MVD_PATH};
+        if (!TAVROK_SANITIZED) argv = {"prlimit", "--as=" + std::to_string(3ULL << 30), MVD_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
         return test::run_process(argv, test::current_environment(), {.input = input, .output = ""});
     };

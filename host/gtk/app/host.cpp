@@ -348,7 +348,7 @@ int run_host(int argc, char** argv) {
     application.reset();
     content.reset();
     context.reset();
-    wait_for_helper_processes();
+    end_helper_processes();
     return host.engine->failed ? 1 : status;
 }
 

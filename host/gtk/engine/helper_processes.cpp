@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/core/glib_owned.h"
@@ -16,46 +18,65 @@ namespace tavrok {
 
 namespace {
 
-constexpr gint64 PATIENCE_US = 5 * G_USEC_PER_SEC;
+// Long enough for a process that answers to end by itself, short enough not to keep the desktop
+// waiting for a window that has gone.
+constexpr gint64 GRACE_US = G_USEC_PER_SEC;
 constexpr gulong POLL_US = 10'000;
 
-// WebKit names its helper programs WebKitWebProcess, WebKitNetworkProcess and so on.
-constexpr std::string_view HELPER_PREFIX = "WebKit";
-
-// The children of this process that are WebKit's helpers, from /proc/PID/stat:
-// "pid (name) state ppid ...", where the name may hold spaces and parentheses.
-std::vector<pid_t> helper_children() {
-    std::vector<pid_t> helpers;
+// Every process now with its parent, from /proc/PID/stat: "pid (name) state ppid ...", where the
+// name may hold spaces and parentheses.
+std::vector<std::pair<pid_t, pid_t>> processes_and_parents() {
+    std::vector<std::pair<pid_t, pid_t>> found;
     Owned<GDir, g_dir_close> proc{g_dir_open("/proc", 0, nullptr)};
-    if (!proc) return helpers;
-    const pid_t self = getpid();
+    if (!proc) return found;
     while (const char* entry = g_dir_read_name(proc.get())) {
         if (!g_ascii_isdigit(entry[0])) continue;
         std::ifstream file(std::string("/proc/") + entry + "/stat");
         const std::string stat{std::istreambuf_iterator<char>(file), {}};
-        const std::size_t open = stat.find('(');
         const std::size_t close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
-            continue;
-        const std::string_view name = std::string_view(stat).substr(open + 1, close - open - 1);
-        const long parent = std::strtol(stat.c_str() + close + 4, nullptr, 10);
-        if (parent == self && name.starts_with(HELPER_PREFIX)) {
-            helpers.push_back(static_cast<pid_t>(std::strtol(entry, nullptr, 10)));
+        if (close == std::string::npos || close + 4 > stat.size()) continue;
+        found.emplace_back(static_cast<pid_t>(std::strtol(entry, nullptr, 10)),
+                           static_cast<pid_t>(std::strtol(stat.c_str() + close + 4, nullptr, 10)));
+    }
+    return found;
+}
+
+// The processes this process started, and theirs: the sandbox's processes, and the web process
+// inside it, are the children of the sandbox, not of this process. The window starts no program
+// of its own: every one of them is the web view's.
+std::vector<pid_t> descendants() {
+    const auto all = processes_and_parents();
+    std::vector<pid_t> found;
+    std::vector<pid_t> parents = {getpid()};
+    while (!parents.empty()) {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        for (const auto& [pid, ppid] : all) {
+            if (ppid != parent) continue;
+            found.push_back(pid);
+            parents.push_back(pid);
         }
     }
-    return helpers;
+    return found;
+}
+
+// Reaps those of `running` that are this process's children and have ended, and forgets those
+// that have gone; whether none is left.
+bool reap(std::vector<pid_t>& running) {
+    std::erase_if(running, [](pid_t process) {
+        return waitpid(process, nullptr, WNOHANG) != 0 && kill(process, 0) != 0;
+    });
+    return running.empty();
 }
 
 }  // namespace
 
-void wait_for_helper_processes() {
-    const gint64 deadline = g_get_monotonic_time() + PATIENCE_US;
-    std::vector<pid_t> running = helper_children();
-    while (!running.empty()) {
-        std::erase_if(running, [](pid_t helper) { return waitpid(helper, nullptr, WNOHANG) != 0; });
-        if (running.empty() || g_get_monotonic_time() > deadline) return;
-        g_usleep(POLL_US);
-    }
+void end_helper_processes() {
+    std::vector<pid_t> running = descendants();
+    const gint64 deadline = g_get_monotonic_time() + GRACE_US;
+    while (!reap(running) && g_get_monotonic_time() < deadline) g_usleep(POLL_US);
+    for (const pid_t process : running) kill(process, SIGKILL);
+    for (const pid_t process : running) waitpid(process, nullptr, 0);
 }
 
 }  // namespace tavrok

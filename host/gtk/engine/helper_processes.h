@@ -1,12 +1,13 @@
-// The web view's helper processes (web content, network) that this process started.
+// The processes that this process started for the web view: the web and network processes, the
+// sandbox (bubblewrap) around the web process and the D-Bus proxies it reaches the desktop through.
 #pragma once
 
 namespace tavrok {
 
 // Once the web view and its context are released, WebKit tells its processes to end; this waits
-// until those that are children of this process are gone, so that none outlives the program.
-// Other children (an application the opener started) are left alone. It gives up after a few
-// seconds rather than hang the exit on a process that does not end.
-void wait_for_helper_processes();
+// a short grace for every process this one started (and those they started: the sandbox's and
+// the web process inside it) to end, then kills those that have not (a web process that is
+// stopped or busy never answers), so that none outlives the program.
+void end_helper_processes();
 
 }  // namespace tavrok
