@@ -11,11 +11,11 @@
 
 #include "host/core/glib_owned.h"
 #include "host/gtk/reading/gradual_showing.h"
+#include "tests/system/web_view_steps.h"
 
 namespace {
 
 using tavrok::GCharPtr;
-using tavrok::GErrorPtr;
 using tavrok::GObjectPtr;
 
 // A page in the rendered page's shape: its column and a section, with one block marked shown.
@@ -26,42 +26,6 @@ constexpr const char* PAGE = R"HTML(<!doctype html>
 <section class="mvd-section"><h2>Bölümbaşlığı</h2><p>Bölümdekikelime ikinci</p></section>
 </div></body></html>
 )HTML";
-
-// Runs the main loop until `done` is set.
-void run_until(const bool& done) {
-    while (!done) g_main_context_iteration(nullptr, TRUE);
-}
-
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
-}
-
-struct ScriptResult {
-    bool done = false;
-    std::string text;
-};
-
-void on_script(GObject* view, GAsyncResult* result, gpointer data) {
-    auto& answer = *static_cast<ScriptResult*>(data);
-    GError* error = nullptr;
-    GObjectPtr<JSCValue> value{
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)};
-    const GErrorPtr failure{error};
-    if (value) answer.text = GCharPtr{jsc_value_to_string(value.get())}.get();
-    answer.done = true;
-}
-
-std::string run_script(WebKitWebView* view, const char* script) {
-    ScriptResult answer;
-    webkit_web_view_evaluate_javascript(view, script, -1, nullptr, nullptr, nullptr, on_script,
-                                        &answer);
-    run_until(answer.done);
-    return answer.text;
-}
-
-void on_print_finished(WebKitPrintOperation*, gpointer data) {
-    *static_cast<bool*>(data) = true;
-}
 
 TEST(GradualShowing, TheScreenHoldsBackUnmarkedBlocksAndPrintingGetsThemAll) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
@@ -77,12 +41,9 @@ TEST(GradualShowing, TheScreenHoldsBackUnmarkedBlocksAndPrintingGetsThemAll) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     gtk_widget_show_all(window);
 
-    bool loaded = false;
-    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &loaded);
-    webkit_web_view_load_html(view, PAGE, "about:blank");
-    run_until(loaded);
+    tavrok::test::load_html(view, PAGE);
 
-    EXPECT_EQ(run_script(view, R"JS([...document.querySelectorAll("p, h2, section")]
+    EXPECT_EQ(tavrok::test::run_script(view, R"JS([...document.querySelectorAll("p, h2, section")]
         .map((block) => `${block.textContent.split(" ")[0]}:${block.getClientRects().length}`)
         .join(" "))JS"),
               "Gösterilen:1 Bekleyenkelime:0 BölümbaşlığıBölümdekikelime:0 Bölümbaşlığı:0 "
@@ -91,17 +52,7 @@ TEST(GradualShowing, TheScreenHoldsBackUnmarkedBlocksAndPrintingGetsThemAll) {
     GCharPtr folder{g_dir_make_tmp("tavrok-print-XXXXXX", nullptr)};
     ASSERT_TRUE(folder);
     const std::string pdf = std::string(folder.get()) + "/sayfa.pdf";
-    GCharPtr uri{g_filename_to_uri(pdf.c_str(), nullptr, nullptr)};
-    GObjectPtr<GtkPrintSettings> settings{gtk_print_settings_new()};
-    gtk_print_settings_set_printer(settings.get(), "Print to File");
-    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
-    GObjectPtr<WebKitPrintOperation> print{webkit_print_operation_new(view)};
-    webkit_print_operation_set_print_settings(print.get(), settings.get());
-    bool printed = false;
-    g_signal_connect(print.get(), "finished", G_CALLBACK(on_print_finished), &printed);
-    webkit_print_operation_print(print.get());
-    run_until(printed);
+    tavrok::test::print_to_pdf(view, pdf);
 
     const std::string command = "pdftotext -enc UTF-8 '" + pdf + "' -";
     gchar* out = nullptr;

@@ -16,11 +16,11 @@
 #include "host/core/glib_owned.h"
 #include "host/gtk/reading/frame_style.h"
 #include "pipeline/process_document.h"
+#include "tests/system/web_view_steps.h"
 
 namespace {
 
 using tavrok::GCharPtr;
-using tavrok::GErrorPtr;
 using tavrok::GObjectPtr;
 
 // A document whose manifest's blocks are `blocks` (JSON), rendered by the pipeline.
@@ -33,33 +33,6 @@ std::string rendered_page(const std::string& blocks) {
     tavrok::DocumentOutcome outcome = tavrok::process_document(std::move(text));
     const auto* rendered = std::get_if<tavrok::RenderedDocument>(&outcome);
     return rendered ? rendered->html : std::string();
-}
-
-void run_until(const bool& done) {
-    while (!done) g_main_context_iteration(nullptr, TRUE);
-}
-
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
-}
-
-struct ScriptResult {
-    bool done = false;
-    std::string text;
-};
-
-void on_script(GObject* view, GAsyncResult* result, gpointer data) {
-    auto& answer = *static_cast<ScriptResult*>(data);
-    GError* error = nullptr;
-    GObjectPtr<JSCValue> value{
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)};
-    const GErrorPtr failure{error};
-    if (value) answer.text = GCharPtr{jsc_value_to_string(value.get())}.get();
-    answer.done = true;
-}
-
-void on_print_finished(WebKitPrintOperation*, gpointer data) {
-    *static_cast<bool*>(data) = true;
 }
 
 // A web view of 800 by 600 with the host's reading style sheet, showing a rendered page.
@@ -87,42 +60,22 @@ class ReadingStyle : public ::testing::Test {
 
     void show(const std::string& page) {
         ASSERT_FALSE(page.empty()) << "the document renders";
-        bool loaded = false;
-        const gulong handler =
-            g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), &loaded);
-        webkit_web_view_load_html(view_, page.c_str(), "about:blank");
-        run_until(loaded);
-        g_signal_handler_disconnect(view_, handler);
+        tavrok::test::load_html(view_, page);
     }
 
     std::string script(const std::string& source) {
-        ScriptResult answer;
-        webkit_web_view_evaluate_javascript(view_, source.c_str(), -1, nullptr, nullptr, nullptr,
-                                            on_script, &answer);
-        run_until(answer.done);
-        return answer.text;
+        return tavrok::test::run_script(view_, source);
     }
 
     // The shown page printed to a PDF of A4 pages; each page's text, laid out as on paper.
     std::vector<std::string> printed_pages() {
         const std::string pdf = std::string(folder_.get()) + "/sayfa.pdf";
         files_.push_back(pdf);
-        GCharPtr uri{g_filename_to_uri(pdf.c_str(), nullptr, nullptr)};
-        GObjectPtr<GtkPrintSettings> settings{gtk_print_settings_new()};
-        gtk_print_settings_set_printer(settings.get(), "Print to File");
-        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
         GObjectPtr<GtkPageSetup> setup{gtk_page_setup_new()};
         GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
         gtk_page_setup_set_paper_size(setup.get(), a4);
         gtk_paper_size_free(a4);
-        GObjectPtr<WebKitPrintOperation> print{webkit_print_operation_new(view_)};
-        webkit_print_operation_set_print_settings(print.get(), settings.get());
-        webkit_print_operation_set_page_setup(print.get(), setup.get());
-        bool printed = false;
-        g_signal_connect(print.get(), "finished", G_CALLBACK(on_print_finished), &printed);
-        webkit_print_operation_print(print.get());
-        run_until(printed);
+        tavrok::test::print_to_pdf(view_, pdf, setup.get());
 
         const std::string command = "pdftotext -layout -enc UTF-8 '" + pdf + "' -";
         gchar* out = nullptr;
