@@ -135,7 +135,7 @@ TEST_F(MainWindow, AppearsTitledTavrokAt960By720AndClosingItEndsTheProcess) {
     EXPECT_EQ(icon_width, 32);
 
     display_.request_close(*window);
-    EXPECT_EQ(tavrok.wait_exit(30s), 0);
+    EXPECT_EQ(tavrok.wait_exit(30s), 0) << tavrok.standard_error();
 }
 
 TEST_F(MainWindow, EachProcessOpensItsOwnWindow) {
@@ -148,11 +148,11 @@ TEST_F(MainWindow, EachProcessOpensItsOwnWindow) {
     EXPECT_NE(*first_window, *second_window);
 
     display_.request_close(*second_window);
-    EXPECT_EQ(second.wait_exit(30s), 0);
+    EXPECT_EQ(second.wait_exit(30s), 0) << second.standard_error();
     EXPECT_TRUE(first.running());
     EXPECT_EQ(display_.windows_of(first.pid()).size(), 1u);
     display_.request_close(*first_window);
-    EXPECT_EQ(first.wait_exit(30s), 0);
+    EXPECT_EQ(first.wait_exit(30s), 0) << first.standard_error();
 }
 
 TEST(StartUpFailure, WithoutADisplayTheProgramSaysWhyAndFails) {
