@@ -120,11 +120,17 @@ TEST_F(DebianPackageOnThisMachine, InstallsRunsAndRemovesWithApt) {
 
     auto session = start_desktop_session();
     ASSERT_TRUE(session.has_value()) << "Xvfb or the session bus did not start";
-    auto viewer = start_process({"tavrok", document}, in_session(*session, env));
+    // As a reader runs it: not as root, whom it refuses, and with a home of the reader's own.
+    const fs::path home = fs::temp_directory_path() / ("tavrok-home-" + std::to_string(getpid()));
+    fs::create_directories(home);
+    ASSERT_TRUE(give_to_ordinary_user(home));
+    env["HOME"] = home.string();
+    auto viewer = start_process(as_ordinary_user({"tavrok", document}), in_session(*session, env));
     ASSERT_TRUE(viewer.has_value());
     EXPECT_TRUE(shows_a_document(*session, *viewer));
     stop_process(*viewer);
     stop_desktop_session(*session);
+    fs::remove_all(home);
 
     auto removing = run_process({"apt-get", "purge", "-y", "-q", "tavrok"}, apt_environment());
     installed_ = false;

@@ -38,12 +38,14 @@ std::optional<DesktopSession> start_desktop_session() {
     // Both servers choose a free address themselves and announce it, so
     // parallel tests never race for a display number or a socket.
     auto env = current_environment();
-    auto display = start_announcing({"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp", "-noreset"},
-                                    env);
+    // The session is the viewer's user's, whom a bus lets in only as its own.
+    auto display =
+        start_announcing(as_ordinary_user({"Xvfb", "-displayfd", "{fd}", "-screen", "0",
+                                           "1280x1024x24", "-nolisten", "tcp", "-noreset"}),
+                         env);
     if (!display) return std::nullopt;
-    auto bus =
-        start_announcing({"dbus-daemon", "--session", "--nofork", "--print-address={fd}"}, env);
+    auto bus = start_announcing(
+        as_ordinary_user({"dbus-daemon", "--session", "--nofork", "--print-address={fd}"}), env);
     if (!bus) {
         stop_process(display->pid);
         return std::nullopt;

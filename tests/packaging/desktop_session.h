@@ -18,7 +18,8 @@ struct DesktopSession {
     AnnouncedServer bus;      // dbus-daemon; its line is the bus address
 };
 
-// Starts Xvfb on a free display and a session bus; none when either fails.
+// Starts Xvfb on a free display and a session bus, as the user as_ordinary_user runs programs
+// as; none when either fails.
 std::optional<DesktopSession> start_desktop_session();
 
 void stop_desktop_session(const DesktopSession& session);

@@ -27,6 +27,7 @@ class OpenFromDesktop : public testing::Test {
         home_ = fs::temp_directory_path() / ("tavrok-open-" + std::to_string(getpid()));
         fs::remove_all(home_);
         fs::create_directories(home_);
+        ASSERT_TRUE(give_to_ordinary_user(home_));
         session_ = start_desktop_session();
         ASSERT_TRUE(session_.has_value()) << "Xvfb or the session bus did not start";
     }
@@ -61,7 +62,7 @@ TEST_F(OpenFromDesktop, GioOpenStartsTavrokWithTheFileAndShowsIt) {
     fs::copy_file(fs::path(TAVROK_TEST_DATA) / "tablo.mvd", document);
 
     // The launcher's output would stay open in the viewer it starts, so it is not collected.
-    auto opener = start_process({"gio", "open", document.string()}, session());
+    auto opener = start_process(as_ordinary_user({"gio", "open", document.string()}), session());
     ASSERT_TRUE(opener.has_value());
     ASSERT_EQ(finish_process(*opener), 0);
 

@@ -227,6 +227,34 @@ std::optional<AnnouncedServer> start_announcing(const std::vector<std::string>& 
     return AnnouncedServer{pid, line};
 }
 
+namespace {
+
+// nobody, the one user every system has that owns nothing.
+constexpr uid_t ORDINARY_USER = 65534;
+constexpr gid_t ORDINARY_GROUP = 65534;
+
+}  // namespace
+
+std::vector<std::string> as_ordinary_user(std::vector<std::string> argv) {
+    if (geteuid() != 0) return argv;
+    argv.insert(argv.begin(),
+                {"setpriv", "--reuid=" + std::to_string(ORDINARY_USER),
+                 "--regid=" + std::to_string(ORDINARY_GROUP), "--clear-groups", "--"});
+    return argv;
+}
+
+bool give_to_ordinary_user(const std::filesystem::path& path) {
+    if (geteuid() != 0) return true;
+    bool given = lchown(path.c_str(), ORDINARY_USER, ORDINARY_GROUP) == 0;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(path, error);
+         !error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error)) {
+        given = lchown(entry->path().c_str(), ORDINARY_USER, ORDINARY_GROUP) == 0 && given;
+    }
+    return given && !error;
+}
+
 void stop_process(pid_t pid) {
     kill(pid, SIGTERM);
     int status = 0;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,6 +91,14 @@ std::vector<pid_t> processes_running(const std::string& path);
 
 // The command line of a running process, one entry per argument.
 std::vector<std::string> command_line_of(pid_t pid);
+
+// `argv` run as the user nobody when this process is root, and as is otherwise: the viewer does
+// not run as root, and the desktop session it joins has to be its user's.
+std::vector<std::string> as_ordinary_user(std::vector<std::string> argv);
+
+// Gives `path`, and all it holds, to the user of as_ordinary_user when this process is root;
+// whether all of it is that user's now.
+bool give_to_ordinary_user(const std::filesystem::path& path);
 
 // Waits a fifth of a second.
 void pause_briefly();

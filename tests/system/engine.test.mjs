@@ -105,6 +105,9 @@ test("the web process runs in its own mount namespace and sees no file of the ho
         await readlink(`/proc/${program}/ns/mnt`),
         "a mount namespace of its own",
       );
+      // Root's sandbox would keep every capability; the program runs as the reader does.
+      const owner = (await readFile(`/proc/${web}/status`, "utf8")).match(/^Uid:\s+(\d+)/m)?.[1];
+      assert.notEqual(owner, "0", "the web process does not run as root");
       assert.ok(existsSync(`/proc/${program}/root${canary}`), "the program sees the canary");
       assert.ok(existsSync(`/proc/${web}/root/usr/lib`), "the web process's root can be looked into");
       assert.ok(!existsSync(`/proc/${web}/root${canary}`), "the web process does not see the canary");
@@ -399,12 +402,14 @@ test("no process the program started outlives it, not even a stopped web process
 
 test("where the sandbox cannot start, the program says so and exits non-zero", async () => {
   // No new namespace for the program: a user namespace of its own in which it may make no
-  // other, and no capability left in it, as in a container without user namespaces.
+  // other, and no capability left in it, as in a container without user namespaces. The user
+  // stays who it is: root would be refused before the sandbox is tried.
   // Each program by its full path, so that the program's own PATH may lack them.
   const denied = [
     "/usr/bin/unshare",
     "--user",
-    "--map-root-user",
+    `--map-user=${process.getuid()}`,
+    "--keep-caps",
     "/bin/sh",
     "-c",
     'echo 0 > /proc/sys/user/max_user_namespaces && exec /usr/bin/setpriv --securebits +noroot,+noroot_locked,+no_setuid_fixup,+no_setuid_fixup_locked --bounding-set -all --inh-caps -all "$@"',

@@ -183,4 +183,34 @@ TEST(StartUpFailure, WithoutADisplayTheProgramSaysWhyAndFails) {
     }
 }
 
+// Root's sandbox cannot wall the engine off, so the program does not start for root unless the
+// sandbox was switched off on purpose. Root here is that of a user namespace of the test's own
+// (the program cannot tell), so that the test runs for any user; no display is given, so that a
+// program past its refusal stops at the display.
+TEST(StartUpFailure, ForRootTheProgramRefusesUnlessTheSandboxIsSwitchedOff) {
+    struct Case {
+        std::optional<std::string> sandbox_switch;
+        bool refused;
+    };
+    const Case cases[] = {{std::nullopt, true}, {"0", true}, {"1", false}, {"", false}};
+    for (const Case& c : cases) {
+        tavrok::test::Environment environment = current_environment();
+        environment.erase("DISPLAY");
+        environment.erase("WAYLAND_DISPLAY");
+        environment.erase("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
+        if (c.sandbox_switch)
+            environment["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = *c.sandbox_switch;
+        Child tavrok({"/usr/bin/unshare", "--user", "--map-root-user", TAVROK_PROGRAM, "rapor.mvd"},
+                     environment);
+        std::optional<int> status = tavrok.wait_exit(30s);
+        const std::string diagnostic = tavrok.standard_error();
+        const std::string seen = "switch " + c.sandbox_switch.value_or("unset") + ": " + diagnostic;
+        ASSERT_TRUE(status) << seen;
+        EXPECT_EQ(*status, 1) << seen;
+        EXPECT_EQ(diagnostic.find("Tavrok başlatılamadı: yönetici (root) olarak") == 0, c.refused)
+            << seen;
+        EXPECT_EQ(diagnostic.find("no display is set") != std::string::npos, !c.refused) << seen;
+    }
+}
+
 }  // namespace

@@ -302,6 +302,10 @@ int run_host(int argc, char** argv) {
     // Big blocks (a document's text, its page) come from and go back to the system directly,
     // rather than staying in the heap once freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    if (const auto refusal = root_refusal()) {
+        report_startup_failure(*refusal);
+        return 1;
+    }
     // GTK's own options are not read: the command line carries only document paths.
     g_set_prgname(std::string(host.config.product.package_name).c_str());
     g_set_application_name(std::string(host.config.product.product_name).c_str());

@@ -1,5 +1,7 @@
 #include "host/gtk/engine/web_engine.h"
 
+#include <unistd.h>
+
 #include <string_view>
 
 #include "host/core/engine_sandbox.h"
@@ -19,6 +21,19 @@ std::string first_line(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<std::string> root_refusal() {
+    // bubblewrap started by root keeps every capability: the web process could then reach any
+    // file of the machine. Only someone who switched the sandbox off on purpose runs as root.
+    if (geteuid() != 0 || sandbox_switched_off(g_getenv(SANDBOX_OFF_VARIABLE))) {
+        return std::nullopt;
+    }
+    return std::string(
+               "yönetici (root) olarak web motorunun kum havuzu belgeyi dosyalardan "
+               "ayıramaz. Tavrok'u sıradan bir kullanıcı olarak başlatın; bile bile kum "
+               "havuzu olmadan çalıştırmak için ") +
+           SANDBOX_OFF_VARIABLE + "=1 verin.";
+}
 
 std::optional<std::string> sandbox_failure() {
     if (sandbox_switched_off(g_getenv(SANDBOX_OFF_VARIABLE))) return std::nullopt;

@@ -13,9 +13,13 @@
 
 namespace tavrok {
 
+// Why the program does not show documents for root: WebKit's sandbox run by root cannot wall
+// the engine off. None for any other user, or when WebKit was told to run without the sandbox
+// (its own WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS), which is then the user's own choice.
+std::optional<std::string> root_refusal();
+
 // Why WebKit's sandbox cannot start here, or none when it can or when WebKit was told to run
-// without it (its own WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS). WebKit itself would only abort
-// without a word that a reader could act on.
+// without it. WebKit itself would only abort without a word that a reader could act on.
 std::optional<std::string> sandbox_failure();
 
 // A context whose web processes, none started yet, will run in the sandbox.
