@@ -276,18 +276,21 @@ test("with no document shown, F5, Ctrl+R, Ctrl+F and Ctrl+P do nothing", async (
   }
 });
 
-test("the document's context menu offers copy, select all, find and the outline; the shell page has none", async (t) => {
-  if (process.env.TAVROK_SANITIZED) {
-    // Seen once: under the sanitizer's slower host, a right-click right after a menu closed
-    // opened no menu. Left to the release build until it is understood.
-    t.skip("the program runs under AddressSanitizer");
-    return;
-  }
+test("the document's context menu offers copy, select all, find and the outline; the shell page has none", async () => {
   const session = await reportingSession([docs["meyve.mvd"]]);
   try {
     const { driver, window } = session;
     await waitForFrameText(driver, "ELMA turtası");
-    const menus = async () => (await session.lines()).filter((line) => line.startsWith("menu"));
+    const menus = async () => (await session.lines()).filter((line) => line.startsWith("menu "));
+    // Each right-click waits for the one before it to be handled, as a person's would: a menu to
+    // be gone, or the shell page to have turned its menu down.
+    const closed = async () => (await session.lines()).filter((line) => line === "context menu closed").length;
+    await driver.executeScript(() => {
+      window.refusedMenus = 0;
+      document.addEventListener("contextmenu", (event) => {
+        if (event.defaultPrevented) window.refusedMenus += 1;
+      });
+    });
 
     // The middle of the document's paragraph, in window coordinates.
     const paragraph = await driver.executeScript(() => {
@@ -305,9 +308,11 @@ test("the document's context menu offers copy, select all, find and the outline;
     await pressKeys(window, "Down", "Return");
     await driver.wait(async () => (await frameSelection(driver)).text.includes("ELMA turtası"), 10000, "select all");
     assert.equal(await driver.executeScript(() => document.getSelection().toString()), "");
+    await driver.wait(async () => (await closed()) === 1, 10000, "the first menu closed");
 
     // Right on the toolbar: nothing; the next menu, on the selected text, is the second one.
     await clickAt(window, TOOLBAR, 3);
+    await driver.wait(() => driver.executeScript(() => window.refusedMenus === 1), 10000, "the toolbar's menu turned down");
     await clickAt(window, paragraph, 3);
     await session.expectLine(1, "menu copy select-all separator find outline");
     assert.deepEqual(await menus(), ["menu select-all separator find outline", "menu copy select-all separator find outline"]);
@@ -315,6 +320,7 @@ test("the document's context menu offers copy, select all, find and the outline;
     // The last entry but one, "Bul", opens the search bar.
     await pressKeys(window, "Up", "Up", "Return");
     await session.expectLine(0, "find-bar shown");
+    await driver.wait(async () => (await closed()) === 2, 10000, "the second menu closed");
     // The last, "Ana hat", shows the outline.
     const before = (await session.lines()).length;
     await clickAt(window, paragraph, 3);

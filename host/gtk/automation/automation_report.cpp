@@ -91,6 +91,11 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
     return FALSE;
 }
 
+// The menu is gone and the pointer free again: a click after this line reaches the window.
+void on_context_menu_dismissed(WebKitWebView*, gpointer data) {
+    write_line(*static_cast<const Report*>(data), "context menu closed");
+}
+
 void on_outline_model(GObject*, GParamSpec*, gpointer data) {
     const Report& report = *static_cast<const Report*>(data);
     write_line(report, "outline " + outline_entries(*report.host.outline));
@@ -235,6 +240,8 @@ void install_automation_report(Host& host) {
     g_signal_connect(host.view, "notify::zoom-level", G_CALLBACK(on_zoom), report);
     g_signal_connect(host.busy->box, "notify::visible", G_CALLBACK(on_busy), report);
     g_signal_connect(host.view, "context-menu", G_CALLBACK(on_context_menu), report);
+    g_signal_connect(host.view, "context-menu-dismissed", G_CALLBACK(on_context_menu_dismissed),
+                     report);
     g_signal_connect(host.view, "print", G_CALLBACK(on_print), report);
     g_signal_connect(host.outline->tree, "notify::model", G_CALLBACK(on_outline_model), report);
     g_signal_connect(host.outline->side, "notify::visible", G_CALLBACK(on_outline_visible), report);

@@ -4,7 +4,8 @@
 // line: "find-bar shown" or "find-bar hidden", "find-count " and the bar's count text,
 // "zoom " and the view's zoom level with two decimals, "menu " and the entries of a context menu
 // as it is shown ("copy", "select-all", "separator", the host's own entries by their action's name
-// ("find", "outline"), or "action-" and WebKit's number), "print " and the proposed output file's
+// ("find", "outline"), or "action-" and WebKit's number), and "context menu closed" once it is
+// gone again; "print " and the proposed output file's
 // URI as a print starts, then "print finished" or "print failed"; "outline shown" or
 // "outline hidden", "outline " and the outline's entries as "depth:text" joined by " | " when it is
 // read anew, and "outline-current " and the tree path ("0:1:0") of the highlighted entry when it
