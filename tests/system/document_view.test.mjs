@@ -208,6 +208,9 @@ test("the outline lists the document's headings and scrolls the frame to the one
   await keys("F9");
   await open(docs["rapor.mvd"]);
   await keys("F9");
+  // The last F9 shows the outline; the one in the error state, handled before it, showed none.
+  const shownLines = async () => (await lines()).filter((line) => line === "outline shown").length;
+  await eventually("the last F9 showing the outline", async () => (await shownLines()) >= 2);
   const last = await lines();
   assert.equal(last.filter((line) => line === "outline shown").length, 2, JSON.stringify(last));
 });

@@ -371,6 +371,19 @@ test("a big document shows its first screen at once and the rest a part at a tim
     await typeText(window, "zeytinlik");
     await eventually("the search finding the word in the last block", async () =>
       (await session.lines()).includes("find-count 1 eşleşme"), { timeout: 120000 });
+    // And puts it on screen.
+    const onScreen = () =>
+      driver.executeScript(() => {
+        const view = document.querySelector("iframe.viewer").contentWindow;
+        const selection = view.getSelection();
+        if (selection.rangeCount === 0) return null;
+        const box = selection.getRangeAt(0).getBoundingClientRect();
+        return { text: selection.toString(), within: box.height > 0 && box.top >= 0 && box.bottom <= view.innerHeight };
+      });
+    assert.deepEqual(await eventually("the match on screen", async () => {
+      const seen = await onScreen();
+      return seen?.within ? seen : null;
+    }), { text: "Zeytinlik", within: true });
     await pressKeys(window, "Escape");
 
     const whole = await eventually("the page showing all of itself", async () => {

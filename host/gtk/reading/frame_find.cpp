@@ -61,7 +61,7 @@ void frame_find_search(WebKitWebView* view, const std::string& text, unsigned li
     g_variant_builder_add(&builder, "{sv}", "text", g_variant_new_string(text.c_str()));
     g_variant_builder_add(&builder, "{sv}", "limit", g_variant_new_uint32(limit));
     GVariantPtr arguments{g_variant_ref_sink(g_variant_builder_end(&builder))};
-    const std::string body = std::string(SHOW_WHOLE_PAGE_JS) + std::string(SEARCH_WHOLE_PAGE_JS);
+    const std::string body = std::string(SHOW_PAGE_THROUGH_JS) + std::string(SEARCH_WHOLE_PAGE_JS);
     call(view, body.c_str(), arguments.get(), std::move(done));
 }
 

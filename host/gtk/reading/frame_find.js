@@ -1,7 +1,9 @@
 // The search, defined once per load of the shell page in the find world. The document's text is
-// read from its visible text nodes as one text, with a line break between blocks, and compared
-// in any case, with the dotted and the dotless i alike; folding keeps every position, so a match
-// maps back to the nodes it covers.
+// read from its text nodes as one text, with a line break between blocks, and compared in any
+// case, with the dotted and the dotless i alike; folding keeps every position, so a match maps
+// back to the nodes it covers. The rendered page hides none of its text, so the text is read
+// without asking the layout anything: a big page is searched whole before it is all shown, and
+// only the match put on screen has to be laid out.
 (() => {
   const MATCH = "tavrok-find-match";
   const CURRENT = "tavrok-find-current";
@@ -9,6 +11,9 @@
   const INLINE = new Set(["A", "ABBR", "B", "BDI", "BDO", "CITE", "CODE", "DATA", "DEL", "DFN",
     "EM", "I", "INS", "KBD", "MARK", "Q", "S", "SAMP", "SMALL", "SPAN", "STRONG", "SUB", "SUP",
     "TIME", "U", "VAR"]);
+  // Text that no reader sees.
+  const UNSEEN = new Set(["SCRIPT", "STYLE", "NOSCRIPT", "TEMPLATE"]);
+  const HELD_BACK = ":is(.{{wrap}}, .{{section}}) > :not([{{shown}}])";
   let found = null;
 
   const frameWindow = () => document.querySelector("iframe.{{frame}}")?.contentWindow ?? null;
@@ -30,17 +35,12 @@
   function collect(doc) {
     const nodes = [];
     const starts = [];
-    const shown = new Map();
     let text = "";
     let lastBlock = null;
     const walker = doc.createTreeWalker(doc.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const parent = node.parentElement;
-      if (!parent) continue;
-      if (!shown.has(parent)) {
-        shown.set(parent, parent.checkVisibility({ visibilityProperty: true, checkVisibilityCSS: true }));
-      }
-      if (!shown.get(parent)) continue;
+      if (!parent || UNSEEN.has(parent.tagName)) continue;
       let block = parent;
       while (INLINE.has(block.tagName) && block.parentElement) block = block.parentElement;
       if (lastBlock !== null && block !== lastBlock) text += "\n";
@@ -78,6 +78,7 @@
     const { window: view, ranges } = found;
     found.current = index;
     const range = ranges[index];
+    found.reveal(range.startContainer);
     view.CSS.highlights.set(CURRENT, new view.Highlight(range));
     const selection = view.getSelection();
     selection.removeAllRanges();
@@ -87,7 +88,19 @@
     if (box.left < 0 || box.right > view.innerWidth) view.scrollBy(box.left - view.innerWidth / 3, 0);
   }
 
-  function search(text, limit) {
+  // The first match at or below the top of the frame's view. Where a big page is still being
+  // shown a part at a time, a match in a part held back lies below all that is shown.
+  function firstBelowTop(doc, ranges) {
+    const partly = doc.querySelector("[{{shown}}]") !== null;
+    return ranges.findIndex((range) => {
+      const element = range.startContainer.parentElement;
+      if (partly && element?.closest(HELD_BACK)) return true;
+      return range.getBoundingClientRect().bottom >= 0;
+    });
+  }
+
+  // `reveal(node)` shows what a big page still holds back up to `node`, before it is scrolled to.
+  function search(text, limit, reveal) {
     clear();
     const view = frameWindow();
     const doc = view?.document;
@@ -103,10 +116,10 @@
       range.setEnd(...locate(nodes, starts, at + query.length, true));
       ranges.push(range);
     }
-    found = { window: view, text, ranges, current: -1 };
+    found = { window: view, text, ranges, current: -1, reveal };
     if (ranges.length === 0) return { text, count: 0, current: 0 };
     view.CSS.highlights.set(MATCH, new view.Highlight(...ranges));
-    const below = ranges.findIndex((range) => range.getBoundingClientRect().bottom >= 0);
+    const below = firstBelowTop(doc, ranges);
     show(below < 0 ? 0 : below);
     return { text, count: ranges.length, current: found.current + 1 };
   }

@@ -1,4 +1,6 @@
-// A new search: a big page is shown a part at a time, and a search covers all of it.
+// A new search over the whole page, also while a big page is still shown a part at a time: only
+// what lies before the match put on screen is shown for it.
 const page = document.querySelector("iframe.{{frame}}")?.contentDocument;
-if (page) showWholePage(page);
-return tavrokFind.search(text, limit);
+return tavrokFind.search(text, limit, (node) => {
+  if (page) showPageThrough(page, node);
+});
