@@ -393,7 +393,7 @@ def main():
         " launch probe a second after the idle shell was drawn and a second after the document's"
         " frame had loaded and been painted, medians: what the window loads only after its first"
         " paint is then on both sides. Alone: `build/mvd-gen report 10000000 DOC` and"
-        " `xvfb-run -a dbus-run-session -- bench/measure_ui_memory \"$PWD/build\" DOC 3`"
+        " `tests/support/in_x_session bench/measure_ui_memory \"$PWD/build\" DOC 3`"
         " in a build with `-DTAVROK_BENCH=ON`.")
     out("")
     out("| document | runs | idle | document shown | above idle | above idle / document |")
