@@ -336,9 +336,12 @@ export async function windowNames() {
 // has just been mapped may still drop keys.
 export async function pressUntilClosed(id, strokes) {
   for (let attempt = 0; attempt < 10; attempt += 1) {
-    // A dialog still being mapped refuses the focus; the next attempt tries again.
+    // A dialog still being mapped refuses the focus, and keys sent then would land in the window
+    // under it: they go only to a dialog that has the focus, else the next attempt tries again.
     await xdotool("windowfocus", "--sync", id).catch(() => {});
-    for (const stroke of strokes) await xdotool(...(stroke.length === 1 ? ["key"] : []), ...stroke);
+    if ((await xdotool("getwindowfocus").catch(() => "")) === id) {
+      for (const stroke of strokes) await xdotool(...(stroke.length === 1 ? ["key"] : []), ...stroke);
+    }
     if (await waitForWindowGone(id, 3000)) return;
   }
   throw new Error(`dialog ${id} stayed open`);
