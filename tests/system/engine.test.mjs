@@ -458,3 +458,48 @@ test("a web process that never lives to show the page ends the run with a diagno
     /^Tavrok başlatılamadı: the web engine's process (ended before the window's page was shown|keeps ending before the window's page is shown)$/m,
   );
 });
+
+// As WebKitGTK reads its switch: any value but "0" (the empty one too) runs the web process
+// without the sandbox, and the reader is told so on standard error and in the window.
+test("a sandbox switched off is said on standard error and in a bar of the window", async () => {
+  const program = process.env.TAVROK_AUTOMATION_PROGRAM;
+  assert.ok(program, "TAVROK_AUTOMATION_PROGRAM names the test build");
+  const cases = [
+    ["1", true],
+    ["", true],
+    ["0", false],
+  ];
+  for (const [value, off] of cases) {
+    const report = path.join(await mkdtemp(path.join(dir, "report-")), "report.txt");
+    await writeFile(report, "");
+    const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
+    const child = spawn(program, [`--automation-report=${report}`, docs["belge.mvd"]], {
+      stdio: ["ignore", "ignore", "pipe"],
+      env: { ...process.env, WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: value },
+    });
+    let stderr = "";
+    child.stderr.setEncoding("utf8").on("data", (chunk) => (stderr += chunk));
+    const exited = once(child, "exit");
+    const seen = () => `switch ${JSON.stringify(value)}: ${stderr}`;
+    try {
+      // The bar's line comes as it is drawn; "none" as the window is built without one.
+      const notice = await eventually(seen, async () => (await lines()).find((line) => line.startsWith("sandbox-notice ")));
+      if (off) {
+        assert.equal(
+          notice,
+          "sandbox-notice shown Web motorunun yalıtımı kapalı: belgeler korumasız gösteriliyor. | " +
+            "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS tanımlı. Yalnızca güvendiğiniz belgeleri açın.",
+          seen(),
+        );
+      } else {
+        assert.equal(notice, "sandbox-notice none", seen());
+      }
+      child.kill("SIGTERM");
+      assert.deepEqual(await exited, [0, null], seen());
+      const warned = /^Tavrok: uyarı: the web engine runs without its sandbox \(WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set\)/m;
+      assert.equal(warned.test(stderr), off, seen());
+    } finally {
+      child.kill("SIGKILL");
+    }
+  }
+});

@@ -23,6 +23,7 @@
 #include "host/gtk/engine/engine_life.h"
 #include "host/gtk/engine/helper_processes.h"
 #include "host/gtk/engine/private_cache.h"
+#include "host/gtk/engine/sandbox_notice.h"
 #include "host/gtk/engine/web_engine.h"
 #include "host/gtk/page/app_scheme.h"
 #include "host/gtk/page/bridge.h"
@@ -266,6 +267,7 @@ void on_activate(GtkApplication* application, gpointer data) {
     install_printing(host.view, host.viewer);
     host.file_watch->reread = [&host] { reload_keeping_place(host.view, host.viewer); };
     host.file_watch->gone = [&host] { sign(host, "watch gone"); };
+    host.sandbox_notice = add_sandbox_notice(host.window);
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(on_window_destroyed), &host);
 
@@ -283,6 +285,7 @@ int run_host(int argc, char** argv) {
               .automation = false,
               .window = nullptr,
               .view = nullptr,
+              .sandbox_notice = nullptr,
               .viewer = nullptr,
               .page = nullptr,
               .find_bar = std::make_unique<FindBar>(),
@@ -319,6 +322,7 @@ int run_host(int argc, char** argv) {
         report_startup_failure(*failure);
         return 1;
     }
+    report_sandbox_off();
     GObjectPtr<WebKitWebContext> context = make_web_context();
     // One local document and no navigation: this also keeps WebKit from holding a web process
     // in its cache after the page closes, where it would outlive the window.

@@ -152,6 +152,14 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data
     return FALSE;
 }
 
+// The bar that says the engine's sandbox is off, as it appears on screen.
+void on_notice_mapped(GtkWidget* label, gpointer data) {
+    GCharPtr tooltip{gtk_widget_get_tooltip_text(label)};
+    write_line(*static_cast<const Report*>(data), std::string("sandbox-notice shown ") +
+                                                      gtk_label_get_text(GTK_LABEL(label)) + " | " +
+                                                      (tooltip ? tooltip.get() : ""));
+}
+
 std::string option_value(const Host& host, std::string_view option) {
     std::string value;
     for (std::string_view argument : host.argv) {
@@ -241,6 +249,11 @@ void install_automation_report(Host& host) {
     g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(host.outline->tree)), "changed",
                      G_CALLBACK(on_outline_current), report);
     g_signal_connect(host.window, "window-state-event", G_CALLBACK(on_window_state), report);
+    if (host.sandbox_notice) {
+        g_signal_connect(host.sandbox_notice, "map", G_CALLBACK(on_notice_mapped), report);
+    } else {
+        write_line(*report, "sandbox-notice none");
+    }
     if (GtkShortcutsWindow* shortcuts =
             gtk_application_window_get_help_overlay(GTK_APPLICATION_WINDOW(host.window))) {
         g_signal_connect(shortcuts, "notify::visible", G_CALLBACK(on_shortcuts_visible), report);
