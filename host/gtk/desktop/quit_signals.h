@@ -1,5 +1,6 @@
 // Ending the run on the signals that ask a program to stop (SIGTERM, SIGINT, SIGHUP): the window
-// closes as if the user closed it, so the web view's own processes end with the program.
+// closes as if the user closed it, so the web view's own processes end with the program. A dialog
+// that is open then (the print dialog) is cancelled first, so that the run ends in every state.
 #pragma once
 
 #include <glib.h>
