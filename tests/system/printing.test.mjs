@@ -4,6 +4,7 @@
 // the keyboard and reads the PDF back with pdftotext, pdfinfo and pdftoppm.
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
+import { existsSync } from "node:fs";
 import { copyFile, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -11,6 +12,7 @@ import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import {
   descendants,
+  webProcesses,
   manifestDocument,
   processes,
   pressUntilClosed,
@@ -301,6 +303,69 @@ test("SIGTERM, SIGINT and SIGHUP during the print dialog end the run with 0 and 
       await eventually(seen, async () => (await left()).length === 0, { timeout: 2000 });
     } finally {
       program.kill("SIGKILL");
+    }
+  }
+});
+
+// A print that cannot be completed says so in a message dialog, and leaves no PDF that no reader
+// opens: the folder gone after the dialog opened, a full disk (a small file system mounted for
+// the test, which needs root) and the web process killed while the dialog is open.
+test("a print that fails says so in a dialog and leaves no PDF behind", async (t) => {
+  const cases = [
+    [
+      "the folder deleted",
+      async () => {
+        const folder = await mkdtemp(path.join(dir, "gone-"));
+        const pdf = path.join(folder, "silinen.pdf");
+        const printing = await startPrinting(docs["genis.mvd"], pdf);
+        await rm(folder, { recursive: true });
+        return { printing, pdf, reason: /./ };
+      },
+    ],
+    [
+      "the disk full",
+      async () => {
+        if (process.getuid() !== 0) {
+          t.diagnostic("the full disk is left out: mounting a file system needs root");
+          return null;
+        }
+        const tiny = await mkdtemp(path.join(dir, "tiny-"));
+        await run("mount", ["-t", "tmpfs", "-o", "size=64k,mode=1777", "tmpfs", tiny]);
+        t.after(() => run("umount", [tiny]));
+        const pdf = path.join(tiny, "dolu.pdf");
+        // Hundreds of pages: far more than 64 KiB.
+        return { printing: await startPrinting(docs["uzun.mvd"], pdf), pdf, reason: /./ };
+      },
+    ],
+    [
+      "the web process killed",
+      async () => {
+        const pdf = path.join(dir, "olen.pdf");
+        const printing = await startPrinting(docs["genis.mvd"], pdf);
+        const web = await webProcesses(printing.program.pid);
+        assert.ok(web.length > 0, "a web process to kill");
+        for (const pid of web) process.kill(pid, "SIGKILL");
+        return { printing, pdf, reason: /^Belgeyi çizen web süreci yazdırma sırasında sona erdi\.$/ };
+      },
+    ],
+  ];
+  for (const [name, start] of cases) {
+    const started = await start();
+    if (!started) continue;
+    const { printing, pdf, reason } = started;
+    try {
+      await pressUntilClosed(printing.dialog, [["Return"]]);
+      const message = await until(`${name}: no message`, async () =>
+        (await printing.lines()).find((line) => line.startsWith("message ")),
+      );
+      const [text, secondary] = message.slice("message ".length).split(" | ");
+      assert.equal(text, "Belge yazdırılamadı.", name);
+      assert.match(secondary, reason, name);
+      assert.ok(!existsSync(pdf), `${name}: ${pdf} was left`);
+    } finally {
+      printing.program.kill("SIGKILL");
+      // Its window gone before the next case looks for one.
+      await printing.exited;
     }
   }
 });
