@@ -14,6 +14,10 @@ import { openSession } from "./session.mjs";
 import {
   NO_MANIFEST,
   errorTree,
+  newMainWindow,
+  pressKeys,
+  pressUntilClosed,
+  visibleWindows,
   expectShell,
   idleTree,
   manifestDocument,
@@ -347,6 +351,55 @@ test("a document that needs more memory than the machine gives ends in a message
     );
   } finally {
     // The program's other processes end with it, a moment after; until then the group stays.
+    await eventually(`the control group ${group.dir} removed`, () => rmdir(group.dir).then(() => true), {
+      timeout: 10000,
+    }).catch(() => {});
+  }
+});
+
+// A title of 100 MB of "<" makes a page of 800 MB: refused before it is sent, on a machine of
+// 3 GiB (a control group with that limit), while the window keeps answering.
+test("a 100 MB title of '<' ends in the too-big message, and Open answers meanwhile", async (t) => {
+  if (process.env.TAVROK_SANITIZED) {
+    t.skip("the program runs under AddressSanitizer, whose own memory counts against the group");
+    return;
+  }
+  const group = await memoryGroup(3 * 1024 * 1024 * 1024);
+  if (!group) {
+    t.skip("this system lets the test make no memory control group");
+    return;
+  }
+  const file = path.join(dir, "baslik.mvd");
+  await writeFile(file, manifestDocument({ title: "<".repeat(100_000_000) }));
+  const report = path.join(dir, `report-${Date.now()}.txt`);
+  await writeFile(report, "");
+  const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
+  const before = await visibleWindows("Tavrok");
+  const enter = ["sh", "-c", 'echo $$ > "$0" && exec "$@"', group.procs];
+  try {
+    await withWatchedWindow(
+      [file, `--automation-report=${report}`],
+      async (window) => {
+        const id = await newMainWindow(before);
+        await eventually("the open under way", async () => (await lines()).includes("open started"));
+        // A key pressed while the window is still being mapped can be lost: pressed again.
+        const dialog = await eventually(
+          "the open dialog while the document is read",
+          async () => {
+            await pressKeys(id, "ctrl+o");
+            const shown = async () => (await visibleWindows("Aç"))[0];
+            return eventually("the open dialog", shown, { timeout: 5000 }).catch(() => null);
+          },
+          { timeout: 60000 },
+        );
+        const endedFirst = (await lines()).includes("open ended");
+        await pressUntilClosed(dialog, [["Escape"]]);
+        assert.ok(!endedFirst, "the document's open had ended before the dialog came");
+        await window.expectShell(0, errorTree(TOO_BIG), "too big", 180000);
+      },
+      enter,
+    );
+  } finally {
     await eventually(`the control group ${group.dir} removed`, () => rmdir(group.dir).then(() => true), {
       timeout: 10000,
     }).catch(() => {});

@@ -8,6 +8,7 @@
 #include "host/core/app_origin.h"
 #include "host/core/call_route.h"
 #include "host/core/glib_owned.h"
+#include "host/core/memory_limit.h"
 #include "host/gtk/app/automation_hooks.h"
 #include "host/gtk/app/context_menu.h"
 #include "host/gtk/app/full_screen.h"
@@ -126,6 +127,7 @@ ViewerPorts viewer_ports(Host& host) {
                 sign(host, path.empty() ? "watch none" : "watch " + path);
             },
         .message = state_message,
+        .largest_page = largest_page_bytes(web_memory_limit_mib(program_memory_bytes())),
     };
 }
 
