@@ -535,8 +535,9 @@ test("a sandbox switched off is said on standard error and in a bar of the windo
     const exited = once(child, "exit");
     const seen = () => `switch ${JSON.stringify(value)}: ${stderr}`;
     try {
-      // The bar's line comes as it is drawn; "none" as the window is built without one.
-      const notice = await eventually(seen, async () => (await lines()).find((line) => line.startsWith("sandbox-notice ")));
+      // The bar is drawn with the window, before the shell page opens the document.
+      await eventually(seen, async () => (await lines()).includes("open ended"));
+      const notice = (await lines()).find((line) => line.startsWith("sandbox-notice "));
       if (off) {
         assert.equal(
           notice,
@@ -545,7 +546,7 @@ test("a sandbox switched off is said on standard error and in a bar of the windo
           seen(),
         );
       } else {
-        assert.equal(notice, "sandbox-notice none", seen());
+        assert.equal(notice, undefined, seen());
       }
       child.kill("SIGTERM");
       assert.deepEqual(await exited, [0, null], seen());

@@ -272,8 +272,6 @@ void install_automation_report(Host& host) {
                                nullptr);
     if (host.sandbox_notice) {
         g_signal_connect(host.sandbox_notice, "map", G_CALLBACK(on_notice_mapped), report);
-    } else {
-        write_line(*report, "sandbox-notice none");
     }
     if (GtkShortcutsWindow* shortcuts =
             gtk_application_window_get_help_overlay(GTK_APPLICATION_WINDOW(host.window))) {
