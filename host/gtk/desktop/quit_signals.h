@@ -20,8 +20,15 @@ class QuitSignals {
     QuitSignals& operator=(const QuitSignals&) = delete;
     ~QuitSignals();
 
+    // What the handlers share: the quit, and the idle source that runs it after a dialog's own
+    // loop has returned, while one is pending.
+    struct State {
+        std::function<void()> quit;
+        guint pending = 0;
+    };
+
   private:
-    std::unique_ptr<std::function<void()>> quit_;
+    std::unique_ptr<State> state_;
     std::array<guint, 3> sources_;
 };
 
