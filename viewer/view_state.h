@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace tavrok {
@@ -20,6 +21,11 @@ struct ReadyState {
 struct ErrorState {
     std::string message;
 };
+
+// Shown for a document whose page needs more memory than this machine gives the web engine:
+// refused before it is sent, or the web process ended for it.
+inline constexpr std::string_view TOO_BIG_MESSAGE =
+    "Belge bu bilgisayarda gösterilemeyecek kadar büyük.";
 
 using ViewState = std::variant<IdleState, ReadyState, ErrorState>;
 

@@ -21,6 +21,7 @@ struct OpenJob {
     bool reload = false;  // the path is read again (F5, or the file watch) rather than opened
     std::atomic<bool> superseded = false;  // a newer open has started: stop at the next step
     std::function<std::string(std::string)> message;  // the viewer's port, for the worker
+    std::size_t largest_page = 0;                     // and the largest page it may send
     // Set by the worker, read on the viewer's thread once it is done.
     ViewState state;
     std::string shown;  // the message that shows `state`
@@ -92,8 +93,13 @@ void read_and_process(OpenJob& job) {
         if (job.superseded) return;
         auto loaded = load_document(std::move(*text), file_label(job.path));
         if (loaded) {
-            if (auto* ready = std::get_if<ReadyState>(&*loaded)) ready->path = job.path;
-            job.state = std::move(*loaded);
+            auto* ready = std::get_if<ReadyState>(&*loaded);
+            if (ready && ready->html.size() > job.largest_page) {
+                job.state = ErrorState{std::string(TOO_BIG_MESSAGE)};
+            } else {
+                if (ready) ready->path = job.path;
+                job.state = std::move(*loaded);
+            }
         } else {
             job.state = ErrorState{std::move(loaded).error().description};
         }
@@ -122,6 +128,7 @@ void read_and_load(const std::shared_ptr<Viewer>& viewer, std::string path, bool
     job->path = path;
     job->reload = reload;
     job->message = viewer->ports.message;
+    job->largest_page = viewer->ports.largest_page;
     viewer->open = job;
     viewer->path = std::move(path);
     viewer->ports.busy(true);

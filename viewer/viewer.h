@@ -6,7 +6,9 @@
 // it into a page run in the background, so that a big file never holds that thread.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +48,10 @@ struct ViewerPorts {
     // open it runs on the worker, after the page is made, so that a big page is written into its
     // message there and the viewer's thread only sends it: it must be safe on any thread.
     std::function<std::string(std::string state_json)> message;
+    // The largest page, in bytes, that the web engine can show here; a bigger one ends the open
+    // in the error state with TOO_BIG_MESSAGE before its message is made or sent, so that neither
+    // this process nor the web process takes many times its size in memory for nothing.
+    std::size_t largest_page = std::numeric_limits<std::size_t>::max();
 };
 
 struct Viewer;

@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/view_state.h"
+
 namespace tavrok {
 
 // Shown when the web process keeps ending: the document cannot be shown.
 inline constexpr std::string_view ENGINE_FAILED_MESSAGE = "Belge gösterilemedi.";
-// Shown when the web process was ended for needing more memory than the machine gives it.
-inline constexpr std::string_view TOO_BIG_MESSAGE =
-    "Belge bu bilgisayarda gösterilemeyecek kadar büyük.";
 
 // How many ends within ENGINE_END_SPAN_US mean that the engine keeps ending.
 inline constexpr std::size_t ENGINE_ENDS_IN_A_ROW = 3;

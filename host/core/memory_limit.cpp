@@ -61,6 +61,12 @@ std::optional<std::uint32_t> web_memory_limit_mib(std::optional<std::uint64_t> m
         std::clamp<std::uint64_t>(mib, 1, std::numeric_limits<std::uint32_t>::max()));
 }
 
+std::size_t largest_page_bytes(std::optional<std::uint32_t> limit_mib) {
+    constexpr std::uint64_t PAGE_EXPANSION = 16;
+    if (!limit_mib) return std::numeric_limits<std::size_t>::max();
+    return static_cast<std::size_t>(std::uint64_t{*limit_mib} * 1024 * 1024 / PAGE_EXPANSION);
+}
+
 std::vector<std::string> memory_limit_files(std::string_view cgroup_text, std::string_view root) {
     const std::string base(root);
     std::vector<std::string> files;

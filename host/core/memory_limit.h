@@ -2,6 +2,7 @@
 // can use, little enough that the desktop never has to swap for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,12 @@ namespace tavrok {
 // The limit in MiB for a machine that gives this program `memory_bytes`: half of it, so that the
 // desktop and the other programs keep the rest. None when the memory is not known.
 std::optional<std::uint32_t> web_memory_limit_mib(std::optional<std::uint64_t> memory_bytes);
+
+// The largest page, in bytes, that a web process limited to `limit_mib` can show: the engine
+// takes about sixteen times a page's size to hold, lay out and draw it (an 800 MB page of escaped
+// characters took it to 12.5 GB), so a bigger page would only bring it to its limit. No bound when
+// the limit is not known.
+std::size_t largest_page_bytes(std::optional<std::uint32_t> limit_mib);
 
 // The memory this program may use: the machine's physical memory, or the limit of its control
 // group (or of a group above it) where that is smaller. None when neither can be read.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,7 @@ class OpenDropped : public ::testing::Test {
             [](bool) {},
             [](std::string) {},
             [](std::string state_json) { return state_json; },
+            std::numeric_limits<std::size_t>::max(),
         });
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

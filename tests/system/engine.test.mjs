@@ -14,6 +14,10 @@ import { openSession } from "./session.mjs";
 import {
   NO_MANIFEST,
   errorTree,
+  newMainWindow,
+  pressKeys,
+  pressUntilClosed,
+  visibleWindows,
   expectShell,
   idleTree,
   manifestDocument,
@@ -356,6 +360,55 @@ test("a document that needs more memory than the machine gives ends in a message
   }
 });
 
+// A title of 100 MB of "<" makes a page of 800 MB: refused before it is sent, on a machine of
+// 3 GiB (a control group with that limit), while the window keeps answering.
+test("a 100 MB title of '<' ends in the too-big message, and Open answers meanwhile", async (t) => {
+  if (process.env.TAVROK_SANITIZED) {
+    t.skip("the program runs under AddressSanitizer, whose own memory counts against the group");
+    return;
+  }
+  const group = await memoryGroup(3 * 1024 * 1024 * 1024);
+  if (!group) {
+    t.skip("this system lets the test make no memory control group");
+    return;
+  }
+  const file = path.join(dir, "baslik.mvd");
+  await writeFile(file, manifestDocument({ title: "<".repeat(100_000_000) }));
+  const report = path.join(dir, `report-${Date.now()}.txt`);
+  await writeFile(report, "");
+  const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
+  const before = await visibleWindows("Tavrok");
+  const enter = ["sh", "-c", 'echo $$ > "$0" && exec "$@"', group.procs];
+  try {
+    await withWatchedWindow(
+      [file, `--automation-report=${report}`],
+      async (window) => {
+        const id = await newMainWindow(before);
+        await eventually("the open under way", async () => (await lines()).includes("open started"));
+        // A key pressed while the window is still being mapped can be lost: pressed again.
+        const dialog = await eventually(
+          "the open dialog while the document is read",
+          async () => {
+            await pressKeys(id, "ctrl+o");
+            const shown = async () => (await visibleWindows("Aç"))[0];
+            return eventually("the open dialog", shown, { timeout: 5000 }).catch(() => null);
+          },
+          { timeout: 60000 },
+        );
+        const endedFirst = (await lines()).includes("open ended");
+        await pressUntilClosed(dialog, [["Escape"]]);
+        assert.ok(!endedFirst, "the document's open had ended before the dialog came");
+        await window.expectShell(0, errorTree(TOO_BIG), "too big", 180000);
+      },
+      enter,
+    );
+  } finally {
+    await eventually(`the control group ${group.dir} removed`, () => rmdir(group.dir).then(() => true), {
+      timeout: 10000,
+    }).catch(() => {});
+  }
+});
+
 // Runs the shipped program with `args`, started through `prefix` when there is one, with `env`
 // over this process's environment; its exit code and standard error. `whileRunning` is given the
 // child process.
@@ -462,4 +515,50 @@ test("a web process that never lives to show the page ends the run with a diagno
     stderr,
     /^Tavrok başlatılamadı: the web engine's process (ended before the window's page was shown|keeps ending before the window's page is shown)$/m,
   );
+});
+
+// As WebKitGTK reads its switch: any value but "0" (the empty one too) runs the web process
+// without the sandbox, and the reader is told so on standard error and in the window.
+test("a sandbox switched off is said on standard error and in a bar of the window", async () => {
+  const program = process.env.TAVROK_AUTOMATION_PROGRAM;
+  assert.ok(program, "TAVROK_AUTOMATION_PROGRAM names the test build");
+  const cases = [
+    ["1", true],
+    ["", true],
+    ["0", false],
+  ];
+  for (const [value, off] of cases) {
+    const report = path.join(await mkdtemp(path.join(dir, "report-")), "report.txt");
+    await writeFile(report, "");
+    const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
+    const child = spawn(program, [`--automation-report=${report}`, docs["belge.mvd"]], {
+      stdio: ["ignore", "ignore", "pipe"],
+      env: { ...process.env, WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: value },
+    });
+    let stderr = "";
+    child.stderr.setEncoding("utf8").on("data", (chunk) => (stderr += chunk));
+    const exited = once(child, "exit");
+    const seen = () => `switch ${JSON.stringify(value)}: ${stderr}`;
+    try {
+      // The bar is drawn with the window, before the shell page opens the document.
+      await eventually(seen, async () => (await lines()).includes("open ended"));
+      const notice = (await lines()).find((line) => line.startsWith("sandbox-notice "));
+      if (off) {
+        assert.equal(
+          notice,
+          "sandbox-notice shown Web motorunun yalıtımı kapalı: belgeler korumasız gösteriliyor. | " +
+            "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS tanımlı. Yalnızca güvendiğiniz belgeleri açın.",
+          seen(),
+        );
+      } else {
+        assert.equal(notice, undefined, seen());
+      }
+      child.kill("SIGTERM");
+      assert.deepEqual(await exited, [0, null], seen());
+      const warned = /^Tavrok: uyarı: the web engine runs without its sandbox \(WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set\)/m;
+      assert.equal(warned.test(stderr), off, seen());
+    } finally {
+      child.kill("SIGKILL");
+    }
+  }
 });

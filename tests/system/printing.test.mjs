@@ -4,20 +4,24 @@
 // the keyboard and reads the PDF back with pdftotext, pdfinfo and pdftoppm.
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
+import { existsSync } from "node:fs";
 import { copyFile, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import {
+  descendants,
+  webProcesses,
   manifestDocument,
+  processes,
   pressUntilClosed,
   waitForWindow,
   windowGrey,
   writeDocuments,
   xdotool,
 } from "./viewer_support.mjs";
-import { eventually } from "./wait.mjs";
+import { eventually, PATIENCE, within } from "./wait.mjs";
 
 const run = promisify(execFile);
 const PROGRAM = process.env.TAVROK_AUTOMATION_PROGRAM;
@@ -105,9 +109,11 @@ const until = (what, condition) => eventually(what, condition, { timeout: 400000
 // A box of the 960 by 720 window inside the frame, below the toolbar.
 const FRAME_BOX = { x: 40, y: 120, width: 600, height: 300 };
 
-// Opens `doc` in the test build, prints it through the print dialog to `pdf` and gives the
-// report's "print" line. `beforePrint` sees the window once the document is shown.
-async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
+// Starts the test build on `doc` with its print pointed at `pdf`, waits for the document to show,
+// lets `beforePrint` see the window, and asks for the print until it starts, its dialog open: the
+// program, its report's lines so far (`lines()`) and standard error (`errors()`), and `exited`,
+// its exit code or signal once it ends.
+async function startPrinting(doc, pdf, { env = {}, beforePrint } = {}) {
   reports += 1;
   const report = path.join(dir, `report-${reports}.txt`);
   await writeFile(report, "");
@@ -120,7 +126,10 @@ async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
   let errors = "";
   program.stderr.on("data", (chunk) => (errors += chunk));
   let ended = null;
-  program.on("exit", (code, signal) => (ended = `exit ${code ?? signal}`));
+  const exited = new Promise((resolve) =>
+    program.on("exit", (code, signal) => resolve((ended = { code, signal }))),
+  );
+  const lines = () => reportLines(report);
   try {
     // A loaded machine can take long to show the window.
     const window = await until("no window", () => {
@@ -134,7 +143,7 @@ async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
     });
     // Before Ctrl+P: the print dialog may come up over the window.
     if (beforePrint) await beforePrint(window);
-    const started = async () => (await reportLines(report)).some((line) => line.startsWith("print "));
+    const started = async () => (await lines()).some((line) => line.startsWith("print "));
     await until("the print never started", async () => {
       await xdotool("windowfocus", "--sync", window).catch(() => {});
       await xdotool("key", "ctrl+p");
@@ -142,11 +151,29 @@ async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
       // while without a sign.
       return eventually("the print starting", started, { timeout: 10000 }).catch(() => false);
     });
-    await pressUntilClosed(await waitForWindow("Print"), [["Return"]]);
-    await until("the print never ended", async () =>
-      (await reportLines(report)).some((line) => line === "print finished" || line === "print failed"),
-    );
-    const lines = await reportLines(report);
+    return { program, window, dialog: await waitForWindow("Print"), lines, errors: () => errors, exited };
+  } catch (error) {
+    program.kill("SIGKILL");
+    throw error;
+  }
+}
+
+// Confirms the print dialog of a print that `startPrinting` began and waits for the print to end:
+// the report's lines by then.
+async function confirmPrint({ dialog, lines }) {
+  await pressUntilClosed(dialog, [["Return"]]);
+  await until("the print never ended", async () =>
+    (await lines()).some((line) => line === "print finished" || line === "print failed"),
+  );
+  return lines();
+}
+
+// Opens `doc` in the test build, prints it through the print dialog to `pdf` and gives the
+// report's "print" line. `beforePrint` sees the window once the document is shown.
+async function printDocument(doc, pdf, options = {}) {
+  const printing = await startPrinting(doc, pdf, options);
+  try {
+    const lines = await confirmPrint(printing);
     assert.ok(lines.includes("print finished"), JSON.stringify(lines));
     const artifacts = process.env.TAVROK_ARTIFACTS_DIR;
     if (artifacts) {
@@ -155,7 +182,7 @@ async function printDocument(doc, pdf, { env = {}, beforePrint } = {}) {
     }
     return lines.find((line) => line.startsWith("print "));
   } finally {
-    program.kill("SIGKILL");
+    printing.program.kill("SIGKILL");
   }
 }
 
@@ -254,4 +281,91 @@ test("in the dark appearance the print is dark on white, and callouts stay whole
     }
   }
   assert.deepEqual(split, [], "callouts split across pages");
+});
+
+// A signal that asks the program to stop ends it also while the print dialog is open: the dialog
+// goes with the window, and nothing the program started stays.
+test("SIGTERM, SIGINT and SIGHUP during the print dialog end the run with 0 and leave nothing", async () => {
+  for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
+    const printing = await startPrinting(docs["genis.mvd"], path.join(dir, "sinyal.pdf"));
+    const { program, errors } = printing;
+    try {
+      const started = await descendants(program.pid);
+      assert.ok(started.length > 0, "the program started its web process");
+      program.kill(signal);
+      const seen = () => `${signal}: ${errors()}`;
+      const ended = await within(PATIENCE, printing.exited);
+      assert.deepEqual(ended, { code: 0, signal: null }, seen());
+      const left = async () => {
+        const now = new Set((await processes()).map((p) => p.pid));
+        return started.filter((p) => now.has(p.pid));
+      };
+      await eventually(seen, async () => (await left()).length === 0, { timeout: 2000 });
+    } finally {
+      program.kill("SIGKILL");
+    }
+  }
+});
+
+// A print that cannot be completed says so in a message dialog, and leaves no PDF that no reader
+// opens: the folder gone after the dialog opened, a full disk (a small file system mounted for
+// the test, which needs root) and the web process killed while the dialog is open.
+test("a print that fails says so in a dialog and leaves no PDF behind", async (t) => {
+  const cases = [
+    [
+      "the folder deleted",
+      async () => {
+        const folder = await mkdtemp(path.join(dir, "gone-"));
+        const pdf = path.join(folder, "silinen.pdf");
+        const printing = await startPrinting(docs["genis.mvd"], pdf);
+        await rm(folder, { recursive: true });
+        return { printing, pdf, reason: /./ };
+      },
+    ],
+    [
+      "the disk full",
+      async () => {
+        if (process.getuid() !== 0) {
+          t.diagnostic("the full disk is left out: mounting a file system needs root");
+          return null;
+        }
+        const tiny = await mkdtemp(path.join(dir, "tiny-"));
+        await run("mount", ["-t", "tmpfs", "-o", "size=64k,mode=1777", "tmpfs", tiny]);
+        t.after(() => run("umount", [tiny]));
+        const pdf = path.join(tiny, "dolu.pdf");
+        // Hundreds of pages: far more than 64 KiB.
+        return { printing: await startPrinting(docs["uzun.mvd"], pdf), pdf, reason: /./ };
+      },
+    ],
+    [
+      "the web process killed",
+      async () => {
+        const pdf = path.join(dir, "olen.pdf");
+        const printing = await startPrinting(docs["genis.mvd"], pdf);
+        const web = await webProcesses(printing.program.pid);
+        assert.ok(web.length > 0, "a web process to kill");
+        for (const pid of web) process.kill(pid, "SIGKILL");
+        return { printing, pdf, reason: /^Belgeyi çizen web süreci yazdırma sırasında sona erdi\.$/ };
+      },
+    ],
+  ];
+  for (const [name, start] of cases) {
+    const started = await start();
+    if (!started) continue;
+    const { printing, pdf, reason } = started;
+    try {
+      await pressUntilClosed(printing.dialog, [["Return"]]);
+      const message = await until(`${name}: no message`, async () =>
+        (await printing.lines()).find((line) => line.startsWith("message ")),
+      );
+      const [text, secondary] = message.slice("message ".length).split(" | ");
+      assert.equal(text, "Belge yazdırılamadı.", name);
+      assert.match(secondary, reason, name);
+      assert.ok(!existsSync(pdf), `${name}: ${pdf} was left`);
+    } finally {
+      printing.program.kill("SIGKILL");
+      // Its window gone before the next case looks for one.
+      await printing.exited;
+    }
+  }
 });

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,7 @@ class ViewerOpenFlow : public ::testing::Test {
             [this](std::string path) { watched_.push_back(std::move(path)); },
             // The state's JSON itself, so that what is shown reads back as the state.
             [](std::string state_json) { return state_json; },
+            largest_page_,
         };
     }
 
@@ -164,6 +166,7 @@ class ViewerOpenFlow : public ::testing::Test {
     std::vector<bool> busy_;
     std::vector<std::string> watched_;
     int prints_ = 0;
+    std::size_t largest_page_ = std::numeric_limits<std::size_t>::max();
 };
 
 TEST_F(ViewerOpenFlow, StartUpOpenShowsTheFirstCommandLineDocument) {
@@ -202,6 +205,29 @@ TEST_F(ViewerOpenFlow, StartUpOpenShowsTheFirstCommandLineDocument) {
         test::run_process({MVD_PATH, "render", first}, test::current_environment());
     ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
     EXPECT_EQ(shown.html, rendered.out);
+}
+
+// A page bigger than the engine can show here is refused before its message is made: the
+// bound's edge is the size of the page mvd renders from the same file.
+TEST_F(ViewerOpenFlow, APageBiggerThanTheEngineCanShowEndsInTheTooBigMessage) {
+    const auto path = write_file("buyuk.mvd", valid_document(std::string(1000, '<')));
+    const auto rendered =
+        test::run_process({MVD_PATH, "render", path}, test::current_environment());
+    ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
+    const std::size_t page = rendered.out.size();
+    for (const auto& [largest, status] :
+         std::vector<std::pair<std::size_t, std::string>>{{page, "ready"}, {page - 1, "error"}}) {
+        SCOPED_TRACE(largest);
+        largest_page_ = largest;
+        viewer_ = make_viewer(ports());
+        open_through_dialog(path);
+        const auto shown = last_shown();
+        EXPECT_EQ(shown.status, status);
+        if (status == "error") {
+            EXPECT_EQ(shown.message, "Belge bu bilgisayarda gösterilemeyecek kadar büyük.");
+            EXPECT_TRUE(busy_.size() >= 2 && !busy_.back()) << "the open has ended";
+        }
+    }
 }
 
 TEST_F(ViewerOpenFlow, StartUpOpenRunsOncePerViewer) {

@@ -8,6 +8,7 @@
 #include "host/core/app_origin.h"
 #include "host/core/call_route.h"
 #include "host/core/glib_owned.h"
+#include "host/core/memory_limit.h"
 #include "host/gtk/app/automation_hooks.h"
 #include "host/gtk/app/context_menu.h"
 #include "host/gtk/app/full_screen.h"
@@ -23,6 +24,7 @@
 #include "host/gtk/engine/engine_life.h"
 #include "host/gtk/engine/helper_processes.h"
 #include "host/gtk/engine/private_cache.h"
+#include "host/gtk/engine/sandbox_notice.h"
 #include "host/gtk/engine/web_engine.h"
 #include "host/gtk/page/app_scheme.h"
 #include "host/gtk/page/bridge.h"
@@ -125,6 +127,7 @@ ViewerPorts viewer_ports(Host& host) {
                 sign(host, path.empty() ? "watch none" : "watch " + path);
             },
         .message = state_message,
+        .largest_page = largest_page_bytes(web_memory_limit_mib(program_memory_bytes())),
     };
 }
 
@@ -266,6 +269,7 @@ void on_activate(GtkApplication* application, gpointer data) {
     install_printing(host.view, host.viewer);
     host.file_watch->reread = [&host] { reload_keeping_place(host.view, host.viewer); };
     host.file_watch->gone = [&host] { sign(host, "watch gone"); };
+    host.sandbox_notice = add_sandbox_notice(host.window);
     install_automation(host);
     g_signal_connect(host.window, "destroy", G_CALLBACK(on_window_destroyed), &host);
 
@@ -283,6 +287,7 @@ int run_host(int argc, char** argv) {
               .automation = false,
               .window = nullptr,
               .view = nullptr,
+              .sandbox_notice = nullptr,
               .viewer = nullptr,
               .page = nullptr,
               .find_bar = std::make_unique<FindBar>(),
@@ -323,6 +328,7 @@ int run_host(int argc, char** argv) {
         report_startup_failure(*failure);
         return 1;
     }
+    report_sandbox_off();
     GObjectPtr<WebKitWebContext> context = make_web_context();
     // One local document and no navigation: this also keeps WebKit from holding a web process
     // in its cache after the page closes, where it would outlive the window.

@@ -31,6 +31,7 @@ struct Host {
     bool automation = false;  // driven by a test's WebDriver (test build only)
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
+    GtkWidget* sandbox_notice = nullptr;  // the label that says the sandbox is off, if it is
     std::shared_ptr<Viewer> viewer;
     const PageReach* page = nullptr;  // what the page's calls reach of the above
     // The features the window holds state for, made and wired in host.cpp.

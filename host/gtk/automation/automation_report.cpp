@@ -157,6 +157,33 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data
     return FALSE;
 }
 
+// The bar that says the engine's sandbox is off, as it appears on screen.
+void on_notice_mapped(GtkWidget* label, gpointer data) {
+    GCharPtr tooltip{gtk_widget_get_tooltip_text(label)};
+    write_line(*static_cast<const Report*>(data), std::string("sandbox-notice shown ") +
+                                                      gtk_label_get_text(GTK_LABEL(label)) + " | " +
+                                                      (tooltip ? tooltip.get() : ""));
+}
+
+// Every message dialog the program shows, as it appears: for any window's mapping.
+gboolean on_any_mapped(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+    GObject* shown = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_MESSAGE_DIALOG(shown)) return TRUE;
+    GCharPtr text;
+    GCharPtr secondary;
+    {
+        gchar* text_out = nullptr;
+        gchar* secondary_out = nullptr;
+        g_object_get(shown, "text", &text_out, "secondary-text", &secondary_out, nullptr);
+        text.reset(text_out);
+        secondary.reset(secondary_out);
+    }
+    write_line(*static_cast<const Report*>(data), std::string("message ") +
+                                                      (text ? text.get() : "") + " | " +
+                                                      (secondary ? secondary.get() : ""));
+    return TRUE;
+}
+
 std::string option_value(const Host& host, std::string_view option) {
     std::string value;
     for (std::string_view argument : host.argv) {
@@ -248,6 +275,11 @@ void install_automation_report(Host& host) {
     g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(host.outline->tree)), "changed",
                      G_CALLBACK(on_outline_current), report);
     g_signal_connect(host.window, "window-state-event", G_CALLBACK(on_window_state), report);
+    g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, on_any_mapped, report,
+                               nullptr);
+    if (host.sandbox_notice) {
+        g_signal_connect(host.sandbox_notice, "map", G_CALLBACK(on_notice_mapped), report);
+    }
     if (GtkShortcutsWindow* shortcuts =
             gtk_application_window_get_help_overlay(GTK_APPLICATION_WINDOW(host.window))) {
         g_signal_connect(shortcuts, "notify::visible", G_CALLBACK(on_shortcuts_visible), report);

@@ -15,7 +15,10 @@
 // window does that shows nowhere on screen: "open started" and "open ended" for each open of a
 // document (also a reload), "watch " and the path of the file watched from then on, or "watch
 // none", "watch gone" when the watched file's changes settle with the file gone, and "view key
-// returned" when the window gives a key's second pass back to the web view.
+// returned" when the window gives a key's second pass back to the web view; "sandbox-notice
+// shown " and the text and tooltip (joined by " | ") of the bar that says the web engine runs
+// without its sandbox as it appears, before the shell page opens any document;
+// "message " and a message dialog's text and secondary text (joined by " | ") as it appears.
 //
 // With "--automation-settings=PATH", PATH holds every yes-or-no setting of the running view, one
 // "NAME true" or "NAME false" line each, written anew whenever the shell page has loaded.
