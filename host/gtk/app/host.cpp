@@ -174,12 +174,25 @@ void on_search_mode(GObject*, GParamSpec*, gpointer data) {
     let_escape_answer(*static_cast<Host*>(data));
 }
 
+// Ends the run, as closing the window does. The window is only hidden here, and destroyed once
+// the main loop has stopped (at the end of run_host): answers that are still on their way from the
+// web process (an outline, a search, a paint), or a print dialog's own loop unwinding, then meet
+// the widgets they were asked for, not freed ones.
+gboolean on_window_delete(GtkWidget* window, GdkEvent*, gpointer) {
+    gtk_widget_hide(window);
+    g_application_quit(G_APPLICATION(gtk_window_get_application(GTK_WINDOW(window))));
+    return TRUE;
+}
+
+void close_window(const Host& host) {
+    if (host.window) gtk_window_close(GTK_WINDOW(host.window));
+}
+
 // The window's keys, as its commands.
 void add_commands(Host& host) {
     GtkApplicationWindow* window = GTK_APPLICATION_WINDOW(host.window);
     WebKitWebView* view = host.view;
-    // As when the window is closed: its end ends the run.
-    auto close = [&host] { gtk_widget_destroy(host.window); };
+    auto close = [&host] { close_window(host); };
     add_window_commands(
         window, {
                     {"app.open",
@@ -218,7 +231,7 @@ void add_commands(Host& host) {
     zoom_with_wheel(view);
 }
 
-// The window is gone; the application ends with it.
+// The window is gone, as the run ends.
 void on_window_destroyed(GtkWidget*, gpointer data) {
     static_cast<Host*>(data)->window = nullptr;
 }
@@ -259,9 +272,7 @@ void on_activate(GtkApplication* application, gpointer data) {
     install_context_menu(host.view, launch.content, G_ACTION_MAP(host.window));
     g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(on_load_changed), &host);
-    host.engine->end_run = [&host] {
-        if (host.window) gtk_widget_destroy(host.window);
-    };
+    host.engine->end_run = [&host] { close_window(host); };
     host.engine->redraw = [&host](std::optional<std::string> error) {
         if (host.viewer) redraw_after_reload(*host.viewer, std::move(error));
     };
@@ -271,6 +282,7 @@ void on_activate(GtkApplication* application, gpointer data) {
     host.file_watch->gone = [&host] { sign(host, "watch gone"); };
     host.sandbox_notice = add_sandbox_notice(host.window);
     install_automation(host);
+    g_signal_connect(host.window, "delete-event", G_CALLBACK(on_window_delete), nullptr);
     g_signal_connect(host.window, "destroy", G_CALLBACK(on_window_destroyed), &host);
 
     std::string page = std::string(APP_ORIGIN) + "/" + std::string(main_window.page);
@@ -348,12 +360,12 @@ int run_host(int argc, char** argv) {
     Launch launch{.host = host, .context = context.get(), .content = content.get()};
     g_signal_connect(application.get(), "activate", G_CALLBACK(on_activate), &launch);
     // As when the window is closed: its end ends the run.
-    const QuitSignals quit_signals([&host] {
-        if (host.window) gtk_widget_destroy(host.window);
-    });
+    const QuitSignals quit_signals([&host] { close_window(host); });
     // The host reads the document paths from the command line itself: GApplication gets none of
     // it, so that it neither parses nor rejects anything there.
     const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
+    // No main loop runs from here on, so no late answer can reach the window as it goes.
+    if (host.window) gtk_widget_destroy(host.window);
     host.viewer.reset();
     application.reset();
     content.reset();

@@ -56,7 +56,7 @@ void print_to_file(Host& host) {
 }
 
 void on_view_close(WebKitWebView*, gpointer data) {
-    gtk_widget_destroy(static_cast<Host*>(data)->window);
+    gtk_window_close(GTK_WINDOW(static_cast<Host*>(data)->window));
 }
 
 }  // namespace

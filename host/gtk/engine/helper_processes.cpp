@@ -22,6 +22,8 @@ namespace {
 // waiting for a window that has gone.
 constexpr gint64 GRACE_US = G_USEC_PER_SEC;
 constexpr gulong POLL_US = 10'000;
+// How long a killed process's parent may take to reap it.
+constexpr gint64 REAP_US = G_USEC_PER_SEC / 5;
 
 // Every process now with its parent, from /proc/PID/stat: "pid (name) state ppid ...", where the
 // name may hold spaces and parentheses.
@@ -75,8 +77,15 @@ void end_helper_processes() {
     std::vector<pid_t> running = descendants();
     const gint64 deadline = g_get_monotonic_time() + GRACE_US;
     while (!reap(running) && g_get_monotonic_time() < deadline) g_usleep(POLL_US);
-    for (const pid_t process : running) kill(process, SIGKILL);
-    for (const pid_t process : running) waitpid(process, nullptr, 0);
+    // The deepest first, each once its parent has reaped the one below it: a process killed
+    // together with its parent would be left to whatever adopts it, and where nothing reaps
+    // (a container's first process often does not), it would stay behind as a zombie.
+    for (auto process = running.rbegin(); process != running.rend(); ++process) {
+        kill(*process, SIGKILL);
+        std::vector<pid_t> one = {*process};
+        const gint64 reaped_by = g_get_monotonic_time() + REAP_US;
+        while (!reap(one) && g_get_monotonic_time() < reaped_by) g_usleep(POLL_US);
+    }
 }
 
 }  // namespace tavrok
