@@ -142,7 +142,17 @@ test("Ctrl+F finds, counts and steps through the matches; a miss says so; Escape
     }
     assert.deepEqual(offsets.slice(4), [offsets[2], offsets[1]], "back the way it came");
 
-    await pressKeys(window, "ctrl+a");
+    // Escape with a match current leaves it unmarked: its selection, drawn in the current match's
+    // colours, goes with the highlights.
+    const stepped = (await session.lines()).length;
+    await pressKeys(window, "F3");
+    at = await session.expectLine(stepped, "find-count 3 / 3");
+    await pressKeys(window, "Escape");
+    at = await session.expectLine(at, "find-bar hidden");
+    await driver.wait(async () => (await frameSelection(driver)).text === "", 10000, "Escape unselects the current match");
+
+    await pressKeys(window, "ctrl+f");
+    at = await session.expectLine(at, "find-bar shown");
     await typeText(window, "armut");
     at = await session.expectLine(at, "find-count Bulunamadı");
 
