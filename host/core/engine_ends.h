@@ -10,6 +10,9 @@ namespace tavrok {
 
 // Shown when the web process keeps ending: the document cannot be shown.
 inline constexpr std::string_view ENGINE_FAILED_MESSAGE = "Belge gösterilemedi.";
+// Said with it, in the error line's tooltip and after it when it is announced: a reload starts a
+// new web process, which may well show the document.
+inline constexpr std::string_view ENGINE_RETRY_HINT = "Yeniden denemek için F5 tuşuna basın.";
 // Shown when the web process was ended for needing more memory than the machine gives it.
 inline constexpr std::string_view TOO_BIG_MESSAGE =
     "Belge bu bilgisayarda gösterilemeyecek kadar büyük.";

@@ -7,6 +7,7 @@
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
 #include "host/core/call_route.h"
+#include "host/core/engine_ends.h"
 #include "host/core/glib_owned.h"
 #include "host/gtk/app/automation_hooks.h"
 #include "host/gtk/app/context_menu.h"
@@ -44,6 +45,13 @@
 namespace tavrok {
 
 namespace {
+
+// The viewer shows that the web process kept ending under its document, which a reload, in a new
+// web process, may mend.
+bool engine_failed(const Viewer& viewer) {
+    const ErrorState* error = shown_error(viewer);
+    return error && error->message == ENGINE_FAILED_MESSAGE;
+}
 
 // GTK does not say why it found no display, so the reason is put together here.
 std::string display_failure_reason() {
@@ -100,6 +108,9 @@ ViewerPorts viewer_ports(Host& host) {
                 start_gradual_showing(*host.gradual, host.view);
                 refresh_outline(*host.outline);
                 focus_shown_state(host.view);
+                if (host.viewer && engine_failed(*host.viewer)) {
+                    hint_at_error(host.view, ENGINE_RETRY_HINT);
+                }
                 announce_shown_state(host.view, host.window);
                 // The page now lives in the web process; what the open needed on its way here
                 // (the file's text, the parse, the page's copies) goes back to the system.
