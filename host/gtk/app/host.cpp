@@ -37,6 +37,7 @@
 #include "host/gtk/reading/keyboard_focus.h"
 #include "host/gtk/reading/match_style.h"
 #include "host/gtk/reading/outline_panel.h"
+#include "host/gtk/reading/print_fit.h"
 #include "host/gtk/reading/reading_place.h"
 #include "host/gtk/reading/toolbar_zoom.h"
 #include "host/gtk/reading/view_keys.h"
@@ -120,7 +121,12 @@ ViewerPorts viewer_ports(Host& host) {
                     remember_recent_document(shown->path);
                 }
             },
-        .print_frame = [&host] { print_frame(host.view); },
+        // The tables are measured for the page first, by the host's style sheet for print.
+        .print_frame =
+            [&host] {
+                fit_tables_for_print(host.view);
+                print_frame(host.view);
+            },
         .run_in_background =
             [&host](std::function<void()> work, std::function<void()> done) {
                 run_in_background(host.workers->pool.get(), std::move(work), std::move(done));
