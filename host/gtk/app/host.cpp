@@ -107,6 +107,7 @@ ViewerPorts viewer_ports(Host& host) {
                                         message.size());
                 show_state(host.view, message);
                 start_gradual_showing(*host.gradual, host.view);
+                box_wide_tables(host.view);
                 refresh_outline(*host.outline);
                 focus_shown_state(host.view);
                 if (host.viewer && engine_failed(*host.viewer)) {
