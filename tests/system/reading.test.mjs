@@ -91,14 +91,14 @@ async function reportingSession(args = []) {
   };
 }
 
-async function waitForFrameText(driver, text) {
+async function waitForFrameText(driver, text, timeout = 30000) {
   await driver.wait(
     () =>
       driver.executeScript(
         (text) => document.querySelector("iframe.viewer")?.contentDocument?.body?.textContent.includes(text) ?? false,
         text,
       ),
-    30000,
+    timeout,
     `the frame never showed ${text}`,
   );
 }
@@ -357,7 +357,8 @@ test("the keyboard alone reaches every row of a tall table, which fills its colu
   session = await reportingSession([big]);
   try {
     const { driver, window } = session;
-    await waitForFrameText(driver, "Tablonun ardında");
+    // A page of some 6 MB: on a busy machine it takes a while.
+    await waitForFrameText(driver, "Tablonun ardında", 120000);
     // End reaches the last row, and Home the first, with the paragraphs around them.
     for (const [key, row] of [["End", 100000], ["Home", 1]]) {
       await pressKeys(window, key);

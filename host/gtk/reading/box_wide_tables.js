@@ -1,8 +1,8 @@
 // Boxes the tables of the frame's document that are wider than their column, and only those: such
 // a table scrolls sideways in a box of its own, while every other table is set as a table across
 // its column, so that the page keys scroll the page through all of its rows and its header band
-// and row lines fill its width. Whether a table is wider is looked at again whenever its size
-// changes: when the window is resized, and when a big page's part that holds it is first shown.
+// and row lines fill its width. Whether a table is wider is looked at again when the frame is
+// resized.
 const frame = document.querySelector("iframe.{{frame}}");
 if (!frame) return;
 const loaded = (page) => page?.URL === "about:srcdoc" && page.readyState === "complete";
@@ -18,7 +18,8 @@ const check = (table) => {
     table.setAttribute("{{wide}}", "");
   }
 };
-const observer = new ResizeObserver((entries) => {
-  for (const entry of entries) check(entry.target);
-});
-for (const table of page.querySelectorAll(".{{table}}")) observer.observe(table);
+const checkAll = () => {
+  for (const table of page.querySelectorAll(".{{table}}")) check(table);
+};
+checkAll();
+frame.contentWindow.addEventListener("resize", checkAll);
