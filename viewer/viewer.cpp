@@ -215,6 +215,10 @@ const ReadyState* shown_document(const Viewer& viewer) {
     return std::get_if<ReadyState>(&viewer.state);
 }
 
+const ErrorState* shown_error(const Viewer& viewer) {
+    return std::get_if<ErrorState>(&viewer.state);
+}
+
 void redraw_after_reload(Viewer& viewer, std::optional<std::string> error) {
     if (error) viewer.state = ErrorState{std::move(*error)};
     viewer.redraw = true;

@@ -84,6 +84,9 @@ bool shows_document(const Viewer& viewer);
 // The shown document, while the state is ready; null otherwise.
 const ReadyState* shown_document(const Viewer& viewer);
 
+// The shown error, while the state is error; null otherwise.
+const ErrorState* shown_error(const Viewer& viewer);
+
 // The shell page is being loaded again, its web process having ended: the viewer keeps its state,
 // or takes the error state with `error` when there is one, and draws it once the new page has
 // drawn, instead of running the start-up open again.

@@ -12,6 +12,9 @@ namespace tavrok {
 
 // Shown when the web process keeps ending: the document cannot be shown.
 inline constexpr std::string_view ENGINE_FAILED_MESSAGE = "Belge gösterilemedi.";
+// Said with it, in the error line's tooltip and after it when it is announced: a reload starts a
+// new web process, which may well show the document.
+inline constexpr std::string_view ENGINE_RETRY_HINT = "Yeniden denemek için F5 tuşuna basın.";
 
 // How many ends within ENGINE_END_SPAN_US mean that the engine keeps ending.
 inline constexpr std::size_t ENGINE_ENDS_IN_A_ROW = 3;

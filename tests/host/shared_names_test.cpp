@@ -76,8 +76,11 @@ TEST(SharedNames, OccurWhereTheyAreMade) {
                 << name.name << ": the shell page makes no element of the class " << name.value;
         } else {
             EXPECT_EQ(name.maker, "host") << name.name;
-            // The host's marks are its own: neither page writes them.
-            EXPECT_TRUE(name.value.starts_with("data-tavrok-")) << name.name;
+            // The host's marks, attributes and style properties, are its own: neither page
+            // writes them.
+            EXPECT_TRUE(name.value.starts_with("data-tavrok-") ||
+                        name.value.starts_with("--tavrok-"))
+                << name.name;
             EXPECT_EQ(page.find(name.value), std::string::npos) << name.name;
             EXPECT_EQ(shell.find(name.value), std::string::npos) << name.name;
         }

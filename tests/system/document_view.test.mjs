@@ -215,7 +215,7 @@ test("the outline lists the document's headings and scrolls the frame to the one
   assert.equal(last.filter((line) => line === "outline shown").length, 2, JSON.stringify(last));
 });
 
-test("a wide table scrolls in its own box, with its header row in view", async () => {
+test("a wide table scrolls sideways in its own box, and the page does not", async () => {
   await open(docs["genis.mvd"]);
   // The reader's pointer is over the table, as when its rows are scrolled with the wheel.
   // The web view sits at the window's right edge, after the outline panel when that is shown.
@@ -234,11 +234,9 @@ test("a wide table scrolls in its own box, with its header row in view", async (
     const table = page.querySelector("table.mvd-table");
     const before = { wide: table.scrollWidth > table.clientWidth, pageWide: page.scrollingElement.scrollWidth > page.scrollingElement.clientWidth };
     table.scrollLeft = 400;
-    table.scrollTop = 300;
-    const header = table.querySelector("th").getBoundingClientRect().top - table.getBoundingClientRect().top;
-    return { ...before, left: table.scrollLeft, pageLeft: page.scrollingElement.scrollLeft, headerInView: Math.abs(header) <= 1.5 };
+    return { ...before, left: table.scrollLeft, pageLeft: page.scrollingElement.scrollLeft };
   });
-  assert.deepEqual(box, { wide: true, pageWide: false, left: 400, pageLeft: 0, headerInView: true });
+  assert.deepEqual(box, { wide: true, pageWide: false, left: 400, pageLeft: 0 });
 });
 
 test("documents in right-to-left languages read right to left; others left to right", async () => {

@@ -35,6 +35,13 @@ import { eventually } from "./wait.mjs";
 // more memory than the machine gives it.
 const ENGINE_FAILED = "Belge gösterilemedi.";
 const TOO_BIG = "Belge bu bilgisayarda gösterilemeyecek kadar büyük.";
+// The engine's failure, whose error line says in its tooltip that F5 tries again: the message
+// alone gives the reader no way on.
+const ENGINE_FAILED_TREE = (() => {
+  const tree = errorTree(ENGINE_FAILED);
+  tree[0].children[1].attributes.title = "Yeniden denemek için F5 tuşuna basın.";
+  return tree;
+})();
 // A web process killed before it runs this many threads of its own makes WebKit itself abort,
 // before it has even said who it is; one killed after is an end the program sees.
 const RUNNING_THREADS = 10;
@@ -309,7 +316,7 @@ test("a third end of the web process within a minute shows that the document can
       await window.expectShell(from, ready, `after kill ${kill}`);
     }
     const from = await window.killWebProcess();
-    await window.expectShell(from, errorTree(ENGINE_FAILED), "after the third kill");
+    await window.expectShell(from, ENGINE_FAILED_TREE, "after the third kill");
   });
 });
 
@@ -319,7 +326,7 @@ test("replacements that end before the page is back count as ends of the web pro
     await window.expectShell(0, readyTree({ label: "belge.mvd", title: "Motor belgesi", page: rendered.page }), "before");
     const from = await window.killWebProcess();
     for (let kill = 2; kill <= 3; kill += 1) await window.killWebProcess({ early: true });
-    await window.expectShell(from, errorTree(ENGINE_FAILED), "after three ends in a row");
+    await window.expectShell(from, ENGINE_FAILED_TREE, "after three ends in a row");
   });
 });
 

@@ -91,14 +91,14 @@ async function reportingSession(args = []) {
   };
 }
 
-async function waitForFrameText(driver, text) {
+async function waitForFrameText(driver, text, timeout = 30000) {
   await driver.wait(
     () =>
       driver.executeScript(
         (text) => document.querySelector("iframe.viewer")?.contentDocument?.body?.textContent.includes(text) ?? false,
         text,
       ),
-    30000,
+    timeout,
     `the frame never showed ${text}`,
   );
 }
@@ -142,7 +142,17 @@ test("Ctrl+F finds, counts and steps through the matches; a miss says so; Escape
     }
     assert.deepEqual(offsets.slice(4), [offsets[2], offsets[1]], "back the way it came");
 
-    await pressKeys(window, "ctrl+a");
+    // Escape with a match current leaves it unmarked: its selection, drawn in the current match's
+    // colours, goes with the highlights.
+    const stepped = (await session.lines()).length;
+    await pressKeys(window, "F3");
+    at = await session.expectLine(stepped, "find-count 3 / 3");
+    await pressKeys(window, "Escape");
+    at = await session.expectLine(at, "find-bar hidden");
+    await driver.wait(async () => (await frameSelection(driver)).text === "", 10000, "Escape unselects the current match");
+
+    await pressKeys(window, "ctrl+f");
+    at = await session.expectLine(at, "find-bar shown");
     await typeText(window, "armut");
     at = await session.expectLine(at, "find-count Bulunamadı");
 
@@ -249,6 +259,118 @@ test("F5 and Ctrl+R read the shown document again, without loading the shell pag
       );
     }
     assert.equal(await driver.executeScript(() => window.shellMarker), "aynı sayfa");
+  } finally {
+    await session.close();
+  }
+});
+
+// A table of `rows` rows ("Satır 1" ...) between two paragraphs, then one of forty columns, wider
+// than the page's column.
+function tableDocument(title, rows) {
+  const wide = Array.from({ length: 40 }, (_, c) => `Sütun ${c + 1}`);
+  return manifestDocument({
+    title,
+    blocks: [
+      { type: "markdown", md: "Tablonun önünde bir paragraf." },
+      { type: "table", columns: ["Sıra", "Ad", "Tutar"], rows: Array.from({ length: rows }, (_, i) => [`Satır ${i + 1}`, "ad", String(i)]) },
+      { type: "markdown", md: "Tablonun ardında son paragraf." },
+      { type: "table", columns: wide, rows: [wide] },
+    ],
+  });
+}
+
+// The frame's place and which of the table's rows show in it, a row counting as shown where it
+// is inside both the frame and whatever box of the table clips it.
+async function shownRows(driver) {
+  return driver.executeScript(() => {
+    const view = document.querySelector("iframe.viewer").contentWindow;
+    const table = view.document.querySelector(".mvd-table");
+    const clip = table.getBoundingClientRect();
+    const top = Math.max(0, clip.top);
+    const bottom = Math.min(view.innerHeight, clip.bottom);
+    const rows = [...table.tBodies[0].rows];
+    const shown = [];
+    // Rows are in order: a binary search finds the first that ends below the top.
+    let low = 0;
+    let high = rows.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (rows[middle].getBoundingClientRect().bottom <= top) low = middle + 1;
+      else high = middle;
+    }
+    for (let i = low; i < rows.length && rows[i].getBoundingClientRect().top < bottom; i += 1) shown.push(i + 1);
+    const root = view.document.documentElement;
+    return { y: view.scrollY, end: root.scrollHeight - view.innerHeight, shown };
+  });
+}
+
+test("the keyboard alone reaches every row of a tall table, which fills its column", async () => {
+  const [small, big] = Object.values(
+    await writeDocuments(dir, [
+      ["otuz.mvd", tableDocument("Otuz satır", 30)],
+      ["yuzbin.mvd", tableDocument("Yüz bin satır", 100000)],
+    ]),
+  );
+  let session = await reportingSession([small]);
+  try {
+    const { driver, window } = session;
+    await waitForFrameText(driver, "Tablonun ardında");
+    // The tall table's header band and row lines run across the whole column; the wide table
+    // scrolls sideways in its own box, and the page never does.
+    let seenWidths;
+    const widths = await eventually(
+      () => `the wide table boxed: ${JSON.stringify(seenWidths)}`,
+      async () => {
+        seenWidths = await driver.executeScript(() => {
+          const page = document.querySelector("iframe.viewer").contentDocument;
+          const column = page.querySelector(".mvd-wrap");
+          const style = getComputedStyle(column);
+          const inner = column.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+          const [tall, wide] = page.querySelectorAll(".mvd-table");
+          const rows = [...tall.rows].map((row) => row.getBoundingClientRect().width);
+          const boxed = wide.scrollWidth > wide.clientWidth && wide.getBoundingClientRect().width <= inner + 1;
+          const sideways = page.documentElement.scrollWidth > page.documentElement.clientWidth;
+          return { boxed, sideways, inner, narrowest: Math.min(...rows) };
+        });
+        return seenWidths.boxed && !seenWidths.sideways ? seenWidths : null;
+      },
+    );
+    assert.ok(widths.narrowest >= widths.inner - 2, JSON.stringify(widths));
+    // Space, a page at a time, to the end of the document: every row shows on the way.
+    const seen = new Set();
+    let place = await shownRows(driver);
+    while (place.y < place.end) {
+      place.shown.forEach((row) => seen.add(row));
+      const before = place.y;
+      await pressKeys(window, "space");
+      place = await eventually(`Space scrolls on from ${before}`, async () => {
+        const now = await shownRows(driver);
+        return now.y !== before ? now : null;
+      });
+    }
+    place.shown.forEach((row) => seen.add(row));
+    const missed = Array.from({ length: 30 }, (_, i) => i + 1).filter((row) => !seen.has(row));
+    assert.deepEqual(missed, [], "rows never shown");
+  } finally {
+    await session.close();
+  }
+  session = await reportingSession([big]);
+  try {
+    const { driver, window } = session;
+    // A page of some 6 MB: on a busy machine it takes a while.
+    await waitForFrameText(driver, "Tablonun ardında", 120000);
+    // End reaches the last row, and Home the first, with the paragraphs around them.
+    for (const [key, row] of [["End", 100000], ["Home", 1]]) {
+      await pressKeys(window, key);
+      await eventually(
+        (last) => `${key} shows row ${row}: ${JSON.stringify(last)}`,
+        async () => {
+          const { shown, y, end } = await shownRows(driver);
+          return shown.includes(row) && y === (key === "End" ? end : 0) ? true : { y, end, shown: shown.slice(0, 3) };
+        },
+        { timeout: 60000 },
+      );
+    }
   } finally {
     await session.close();
   }

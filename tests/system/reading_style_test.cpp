@@ -9,12 +9,14 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "host/core/glib_owned.h"
 #include "host/gtk/reading/frame_style.h"
+#include "host_scripts.h"
 #include "pipeline/process_document.h"
 #include "tests/system/web_view_steps.h"
 
@@ -34,6 +36,16 @@ std::string rendered_page(const std::string& blocks) {
     const auto* rendered = std::get_if<tavrok::RenderedDocument>(&outcome);
     return rendered ? rendered->html : std::string();
 }
+
+// A word on a printed page, with its box in points, as pdftotext finds it.
+struct PrintedWord {
+    std::string text;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    double height() const { return bottom - top; }
+};
 
 // A web view of 800 by 600 with the host's reading style sheet, showing a rendered page.
 class ReadingStyle : public ::testing::Test {
@@ -67,8 +79,8 @@ class ReadingStyle : public ::testing::Test {
         return tavrok::test::run_script(view_, source);
     }
 
-    // The shown page printed to a PDF of A4 pages; each page's text, laid out as on paper.
-    std::vector<std::string> printed_pages() {
+    // The shown page printed to a PDF of A4 pages, read back by pdftotext with `options`.
+    std::string printed_text(const std::string& options) {
         const std::string pdf = std::string(folder_.get()) + "/sayfa.pdf";
         files_.push_back(pdf);
         GObjectPtr<GtkPageSetup> setup{gtk_page_setup_new()};
@@ -77,14 +89,19 @@ class ReadingStyle : public ::testing::Test {
         gtk_paper_size_free(a4);
         tavrok::test::print_to_pdf(view_, pdf, setup.get());
 
-        const std::string command = "pdftotext -layout -enc UTF-8 '" + pdf + "' -";
+        const std::string command = "pdftotext " + options + " -enc UTF-8 '" + pdf + "' -";
         gchar* out = nullptr;
         gint status = 0;
         EXPECT_TRUE(g_spawn_command_line_sync(command.c_str(), &out, nullptr, &status, nullptr));
         const GCharPtr text{out};
         EXPECT_EQ(status, 0);
+        return text ? text.get() : "";
+    }
+
+    // Each printed page's text, laid out as on paper.
+    std::vector<std::string> printed_pages() {
         std::vector<std::string> pages;
-        std::string all = text ? text.get() : "";
+        std::string all = printed_text("-layout");
         for (std::size_t start = 0; start < all.size();) {
             const std::size_t end = all.find('\f', start);
             pages.push_back(all.substr(start, end == std::string::npos ? end : end - start));
@@ -92,6 +109,24 @@ class ReadingStyle : public ::testing::Test {
             start = end + 1;
         }
         return pages;
+    }
+
+    // Every printed word with its box, page after page.
+    std::vector<PrintedWord> printed_words() {
+        const std::string all = printed_text("-bbox");
+        static const std::regex word(
+            R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+        std::vector<PrintedWord> words;
+        for (auto it = std::sregex_iterator(all.begin(), all.end(), word);
+             it != std::sregex_iterator(); ++it) {
+            const std::smatch& match = *it;
+            words.push_back({.text = match[5].str(),
+                             .left = std::stod(match[1].str()),
+                             .top = std::stod(match[2].str()),
+                             .right = std::stod(match[3].str()),
+                             .bottom = std::stod(match[4].str())});
+        }
+        return words;
     }
 
     GObjectPtr<WebKitUserContentManager> content_;
@@ -193,3 +228,58 @@ TEST_F(ReadingStyle, NoPrintedPageEndsInAHeading) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table block of `columns` columns headed `prefix` and a number, and `rows` rows of two-letter
+// cells.
+std::string short_cell_table(const std::string& prefix, int columns, int rows) {
+    std::string heads;
+    std::string row;
+    for (int c = 0; c < columns; ++c) {
+        heads += std::string(c ? "," : "") + "\"" + prefix + std::to_string(c) + "\"";
+        row += std::string(c ? "," : "") + "\"xy\"";
+    }
+    std::string all_rows;
+    for (int r = 0; r < rows; ++r) all_rows += std::string(r ? "," : "") + "[" + row + "]";
+    return R"({"type":"table","columns":[)" + heads + R"(],"rows":[)" + all_rows + "]}";
+}
+
+}  // namespace
+
+TEST_F(ReadingStyle, PrintedTablesAreSetSmallerOnlyAsFarAsTheyNeed) {
+    // Body text, which prints at the page's 16px (12pt), beside a table of ten short columns, which
+    // fits the page at the print size of tables (8pt), and one of sixty, which does not.
+    show(rendered_page(R"([{"type":"markdown","md":"Govde metni burada."},)" +
+                       short_cell_table("A", 10, 3) + "," + short_cell_table("B", 60, 3) + "]"));
+    // What a print does first: measure the tables for the page.
+    script("(() => {" + std::string(tavrok::FIT_PRINT_TABLES_JS) +
+           "fitPrintTables(document); })(), 'fitted'");
+
+    const std::vector<PrintedWord> words = printed_words();
+    const auto find = [&words](const std::string& text) {
+        return std::ranges::find(words, text, &PrintedWord::text);
+    };
+    const auto body = find("Govde");
+    ASSERT_NE(body, words.end());
+    // Type of 8pt is two thirds the height of the body's 12pt.
+    for (const std::string head : {"A0", "A9"}) {
+        const auto word = find(head);
+        ASSERT_NE(word, words.end()) << head;
+        EXPECT_NEAR(word->height() / body->height(), 8.0 / 12.0, 0.03) << head;
+    }
+    // The wide table's sixty heads are all on the page, on one line, and its type is smaller
+    // than 8pt but far from the 1pt a count of its columns gave it.
+    const auto first = find("B0");
+    const auto last = find("B59");
+    ASSERT_NE(first, words.end());
+    ASSERT_NE(last, words.end());
+    for (int c = 0; c < 60; ++c) {
+        const auto head = find("B" + std::to_string(c));
+        ASSERT_NE(head, words.end()) << c;
+        EXPECT_NEAR(head->top, first->top, 0.5) << c;
+    }
+    const double wide = first->height() / body->height();
+    EXPECT_LT(wide, 8.0 / 12.0 - 0.03);
+    EXPECT_GT(wide, 3.0 / 12.0);
+}

@@ -7,6 +7,7 @@
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
 #include "host/core/call_route.h"
+#include "host/core/engine_ends.h"
 #include "host/core/glib_owned.h"
 #include "host/core/memory_limit.h"
 #include "host/gtk/app/automation_hooks.h"
@@ -38,6 +39,7 @@
 #include "host/gtk/reading/keyboard_focus.h"
 #include "host/gtk/reading/match_style.h"
 #include "host/gtk/reading/outline_panel.h"
+#include "host/gtk/reading/print_fit.h"
 #include "host/gtk/reading/reading_place.h"
 #include "host/gtk/reading/toolbar_zoom.h"
 #include "host/gtk/reading/view_keys.h"
@@ -46,6 +48,13 @@
 namespace tavrok {
 
 namespace {
+
+// The viewer shows that the web process kept ending under its document, which a reload, in a new
+// web process, may mend.
+bool engine_failed(const Viewer& viewer) {
+    const ErrorState* error = shown_error(viewer);
+    return error && error->message == ENGINE_FAILED_MESSAGE;
+}
 
 // GTK does not say why it found no display, so the reason is put together here.
 std::string display_failure_reason() {
@@ -100,8 +109,12 @@ ViewerPorts viewer_ports(Host& host) {
                                         message.size());
                 show_state(host.view, message);
                 start_gradual_showing(*host.gradual, host.view);
+                box_wide_tables(host.view);
                 refresh_outline(*host.outline);
                 focus_shown_state(host.view);
+                if (host.viewer && engine_failed(*host.viewer)) {
+                    hint_at_error(host.view, ENGINE_RETRY_HINT);
+                }
                 announce_shown_state(host.view, host.window);
                 // The page now lives in the web process; what the open needed on its way here
                 // (the file's text, the parse, the page's copies) goes back to the system.
@@ -111,7 +124,12 @@ ViewerPorts viewer_ports(Host& host) {
                     remember_recent_document(shown->path);
                 }
             },
-        .print_frame = [&host] { print_frame(host.view); },
+        // The tables are measured for the page first, by the host's style sheet for print.
+        .print_frame =
+            [&host] {
+                fit_tables_for_print(host.view);
+                print_frame(host.view);
+            },
         .run_in_background =
             [&host](std::function<void()> work, std::function<void()> done) {
                 run_in_background(host.workers->pool.get(), std::move(work), std::move(done));

@@ -45,6 +45,16 @@ void announce(GtkWidget* window, std::string_view text) {
     atk_object_notify_state_change(accessible, ATK_STATE_SHOWING, FALSE);
 }
 
+void hint_at_error(WebKitWebView* view, std::string_view hint) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "hint", "s", std::string(hint).c_str());
+    // Run in the announcer's world, and so before the announcement that reads the tooltip.
+    webkit_web_view_call_async_javascript_function(
+        view, ERROR_HINT_JS.data(), static_cast<gssize>(ERROR_HINT_JS.size()),
+        g_variant_dict_end(&arguments), ANNOUNCE_WORLD, nullptr, nullptr, nullptr, nullptr);
+}
+
 void announce_shown_state(WebKitWebView* view, GtkWidget* window) {
     webkit_web_view_evaluate_javascript(view, SHOWN_TEXT_JS.data(),
                                         static_cast<gssize>(SHOWN_TEXT_JS.size()), ANNOUNCE_WORLD,

@@ -17,7 +17,12 @@ void install_announcer(GtkWidget* window);
 void announce(GtkWidget* window, std::string_view text);
 
 // After the shell page has drawn a state: speaks what it shows of it, the document's label
-// (file name and title) or the error's message.
+// (file name and title) or the error's message, with the error line's tooltip after it.
 void announce_shown_state(WebKitWebView* view, GtkWidget* window);
+
+// After the shell page has drawn an error that trying again may mend, before it is announced:
+// the error line's tooltip says how (`hint`), so that it is seen on pointing at it and heard
+// after the message.
+void hint_at_error(WebKitWebView* view, std::string_view hint);
 
 }  // namespace tavrok

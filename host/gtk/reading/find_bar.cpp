@@ -19,9 +19,17 @@ bool answers_search(const FindBar& find, const FrameFindResult& result) {
     return find_bar_open(find) && !find.searched.empty() && result.text == find.searched;
 }
 
+// A search or a step answered after the bar closed or was emptied has marked the document
+// again after the search was ended: it is ended once more.
+bool outlived_search(const FindBar& find) {
+    if (find_bar_open(find) && !find.searched.empty()) return false;
+    if (find.bar) frame_find_finish(find.view);
+    return true;
+}
+
 // A new search says how many matches there are, then which one is current.
 void on_searched(FindBar& find, std::optional<FrameFindResult> result) {
-    if (!find_bar_open(find) || find.searched.empty()) return;
+    if (outlived_search(find)) return;
     if (!result) {
         show_count(find, std::string(NOT_FOUND_TEXT));
     } else if (answers_search(find, *result)) {
@@ -32,6 +40,7 @@ void on_searched(FindBar& find, std::optional<FrameFindResult> result) {
 }
 
 void on_stepped(FindBar& find, std::optional<FrameFindResult> result) {
+    if (outlived_search(find)) return;
     if (result && answers_search(find, *result) && result->count > 0) {
         show_count(find, match_position_text(result->current, result->count));
     }

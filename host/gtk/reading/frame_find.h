@@ -37,7 +37,7 @@ void frame_find_search(WebKitWebView* view, const std::string& text, unsigned li
 // Makes the next or the previous match current, wrapping round at either end.
 void frame_find_step(WebKitWebView* view, bool forward, FrameFindDone done);
 
-// Removes the highlights; the current match stays selected.
+// Removes the highlights, and the selection of the current match while it holds nothing else.
 void frame_find_finish(WebKitWebView* view);
 
 }  // namespace tavrok

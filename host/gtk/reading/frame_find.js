@@ -64,10 +64,21 @@
     return [nodes[low], at - starts[low]];
   }
 
+  // Ends the search: its highlights go, and with them the selection of its current match, which
+  // the selection's colours would otherwise keep marked as if the search were still on.
   function clear() {
     try {
       found?.window.CSS.highlights.delete(MATCH);
       found?.window.CSS.highlights.delete(CURRENT);
+      const selection = found?.window.getSelection();
+      const current = found?.ranges[found.current];
+      if (selection && current && selection.rangeCount === 1) {
+        const selected = selection.getRangeAt(0);
+        if (selected.compareBoundaryPoints(Range.START_TO_START, current) === 0 &&
+            selected.compareBoundaryPoints(Range.END_TO_END, current) === 0) {
+          selection.removeAllRanges();
+        }
+      }
     } catch {
       // the document is gone, and its highlights with it
     }

@@ -13,4 +13,8 @@ namespace tavrok {
 // and on paper.
 void install_frame_style(WebKitUserContentManager* manager);
 
+// After a state went to the page: marks, now and whenever their size changes, the tables of the
+// frame's document that are wider than their column, which the style sheet boxes.
+void box_wide_tables(WebKitWebView* view);
+
 }  // namespace tavrok
