@@ -80,12 +80,14 @@ function inspect(driver) {
       frameRan: frame.contentWindow.scriptRan === true,
       elements: inFrame.map((e) => e.localName),
       // The host's own marks: on the root while the document has the keyboard, for its focus
-      // ring, and on the blocks of a big page as they are shown.
+      // ring, on the blocks of a big page as they are shown, and on a table wider than its
+      // column, which scrolls sideways in its own box.
       attributes: inFrame.flatMap((e) =>
         [...e.attributes]
           .map((a) => a.name)
           .filter((a) => !(e === frame.contentDocument.documentElement && a === "data-tavrok-keyboard"))
-          .filter((a) => !(e.parentElement?.matches(".mvd-wrap, .mvd-section") && a === "data-tavrok-shown")),
+          .filter((a) => !(e.parentElement?.matches(".mvd-wrap, .mvd-section") && a === "data-tavrok-shown"))
+          .filter((a) => !(e.matches("table.mvd-table") && a === "data-tavrok-wide")),
       ),
     };`);
 }

@@ -300,7 +300,17 @@ test("SIGTERM, SIGINT and SIGHUP during the print dialog end the run with 0 and 
         const now = new Set((await processes()).map((p) => p.pid));
         return started.filter((p) => now.has(p.pid));
       };
-      await eventually(seen, async () => (await left()).length === 0, { timeout: 2000 });
+      let stayed = [];
+      try {
+        await eventually(seen, async () => (stayed = await left()).length === 0, { timeout: 2000 });
+      } catch (error) {
+        const out = [];
+        for (const p of stayed) {
+          const status = await readFile(`/proc/${p.pid}/status`, "utf8").catch(() => "");
+          out.push([p.pid, p.name, status.match(/State:.*/)?.[0], status.match(/PPid:.*/)?.[0]]);
+        }
+        throw new Error(`${error.message} ${JSON.stringify(out)}`);
+      }
     } finally {
       program.kill("SIGKILL");
     }

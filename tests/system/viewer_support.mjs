@@ -235,13 +235,16 @@ export function watchWindowGreys(window, { x, y, width, height }) {
 // The kernel keeps the first 15 bytes of a process's name.
 export const WEB_PROCESS = "WebKitWebProces";
 
-// Every process now, from /proc: { pid, ppid, name }.
+// Every process running now, from /proc: { pid, ppid, name }. One that has ended and only waits
+// to be reaped (a zombie) is not running: an orphan is reaped by whatever adopted it, and where
+// that is a container's first process, which may never reap, it would stay listed for good.
 export async function processes() {
   const found = [];
   for (const entry of await readdir("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const status = await readFile(`/proc/${entry}/status`, "utf8");
+      if (/^State:\s*[ZX]/m.test(status)) continue;
       found.push({
         pid: Number(entry),
         ppid: Number(status.match(/^PPid:\s*(\d+)/m)[1]),

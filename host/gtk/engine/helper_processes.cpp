@@ -1,6 +1,7 @@
 #include "host/gtk/engine/helper_processes.h"
 
 #include <glib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ constexpr gint64 GRACE_US = G_USEC_PER_SEC;
 constexpr gulong POLL_US = 10'000;
 // How long a killed process's parent may take to reap it.
 constexpr gint64 REAP_US = G_USEC_PER_SEC / 5;
+// A killed process's parent may start another before it goes; a few rounds end those too.
+constexpr int KILL_ROUNDS = 3;
 
 // Every process now with its parent, from /proc/PID/stat: "pid (name) state ppid ...", where the
 // name may hold spaces and parentheses.
@@ -73,18 +76,27 @@ bool reap(std::vector<pid_t>& running) {
 
 }  // namespace
 
+void adopt_helper_orphans() {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
 void end_helper_processes() {
     std::vector<pid_t> running = descendants();
     const gint64 deadline = g_get_monotonic_time() + GRACE_US;
     while (!reap(running) && g_get_monotonic_time() < deadline) g_usleep(POLL_US);
-    // The deepest first, each once its parent has reaped the one below it: a process killed
-    // together with its parent would be left to whatever adopts it, and where nothing reaps
-    // (a container's first process often does not), it would stay behind as a zombie.
-    for (auto process = running.rbegin(); process != running.rend(); ++process) {
-        kill(*process, SIGKILL);
-        std::vector<pid_t> one = {*process};
-        const gint64 reaped_by = g_get_monotonic_time() + REAP_US;
-        while (!reap(one) && g_get_monotonic_time() < reaped_by) g_usleep(POLL_US);
+    // Looked for again: the sandbox may have started a process meanwhile. The deepest first, each
+    // once its parent has reaped the one below it: a process killed together with its parent
+    // would be left to whatever adopts it, and where nothing reaps (a container's first process
+    // often does not), it would stay behind as a zombie.
+    for (int round = 0; round < KILL_ROUNDS; ++round) {
+        running = descendants();
+        if (running.empty()) return;
+        for (auto process = running.rbegin(); process != running.rend(); ++process) {
+            kill(*process, SIGKILL);
+            std::vector<pid_t> one = {*process};
+            const gint64 reaped_by = g_get_monotonic_time() + REAP_US;
+            while (!reap(one) && g_get_monotonic_time() < reaped_by) g_usleep(POLL_US);
+        }
     }
 }
 
