@@ -358,7 +358,6 @@ int run_host(int argc, char** argv) {
         report_startup_failure(*failure);
         return 1;
     }
-    adopt_helper_orphans();
     report_sandbox_off();
     GObjectPtr<WebKitWebContext> context = make_web_context();
     // One local document and no navigation: this also keeps WebKit from holding a web process

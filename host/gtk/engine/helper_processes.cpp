@@ -1,7 +1,6 @@
 #include "host/gtk/engine/helper_processes.h"
 
 #include <glib.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,10 +74,6 @@ bool reap(std::vector<pid_t>& running) {
 }
 
 }  // namespace
-
-void adopt_helper_orphans() {
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
-}
 
 void end_helper_processes() {
     std::vector<pid_t> running = descendants();

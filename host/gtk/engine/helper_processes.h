@@ -4,11 +4,6 @@
 
 namespace tavrok {
 
-// From here on, a process of the sandbox whose parent ends before it (the sandbox's inner process
-// when WebKit ends the outer one) becomes this process's child rather than the system's first
-// process's, so that end_helper_processes still finds it and reaps it.
-void adopt_helper_orphans();
-
 // Once the web view and its context are released, WebKit tells its processes to end; this waits
 // a short grace for every process this one started (and those they started: the sandbox's and
 // the web process inside it) to end, then kills those that have not (a web process that is
