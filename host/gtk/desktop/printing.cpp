@@ -29,10 +29,27 @@ void on_failed(WebKitPrintOperation* operation, GError* error, gpointer) {
     watch_of(operation).failure = error ? error->message : "";
 }
 
-// A web process that ends while its print is asked for or under way takes the page with it: the
-// print then "finishes" with nothing written.
+void on_message_response(GtkDialog* dialog, gint, gpointer) {
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void say_print_failed(WebKitWebView* view, const std::string& reason) {
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    GtkWidget* dialog = gtk_message_dialog_new(
+        gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr, GTK_DIALOG_DESTROY_WITH_PARENT,
+        GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", PRINT_FAILED_TEXT);
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
+    g_signal_connect(dialog, "response", G_CALLBACK(on_message_response), nullptr);
+    gtk_widget_show(dialog);
+}
+
+// A web process that ends while its print is asked for or under way takes the page with it. The
+// print may then "finish" with nothing written, or never finish at all, so this is said at once.
 void on_engine_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer operation) {
-    watch_of(WEBKIT_PRINT_OPERATION(operation)).engine_ended = true;
+    PrintWatch& watch = watch_of(WEBKIT_PRINT_OPERATION(operation));
+    if (watch.engine_ended) return;
+    watch.engine_ended = true;
+    say_print_failed(watch.view, PRINT_ENGINE_ENDED_TEXT);
 }
 
 // Removes the file the print was to write if this print wrote it, so that no PDF that no reader
@@ -50,25 +67,10 @@ void remove_written_file(WebKitPrintOperation* operation, gint64 started_us) {
     if (modified_us >= started_us) g_unlink(file.get());
 }
 
-void on_message_response(GtkDialog* dialog, gint, gpointer) {
-    gtk_widget_destroy(GTK_WIDGET(dialog));
-}
-
-void say_print_failed(WebKitWebView* view, const std::string& reason) {
-    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    GtkWidget* dialog = gtk_message_dialog_new(
-        gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr, GTK_DIALOG_DESTROY_WITH_PARENT,
-        GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", PRINT_FAILED_TEXT);
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
-    g_signal_connect(dialog, "response", G_CALLBACK(on_message_response), nullptr);
-    gtk_widget_show(dialog);
-}
-
 void on_finished(WebKitPrintOperation* operation, gpointer) {
     const PrintWatch& watch = watch_of(operation);
     if (watch.engine_ended) {
         remove_written_file(operation, watch.started_us);
-        say_print_failed(watch.view, PRINT_ENGINE_ENDED_TEXT);
     } else if (!watch.failure.empty()) {
         remove_written_file(operation, watch.started_us);
         say_print_failed(watch.view, watch.failure);
