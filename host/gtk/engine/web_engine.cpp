@@ -6,6 +6,7 @@
 
 #include "host/core/engine_sandbox.h"
 #include "host/core/memory_limit.h"
+#include "host/gtk/engine/sandbox_notice.h"
 
 namespace tavrok {
 
@@ -25,7 +26,7 @@ std::string first_line(std::string_view text) {
 std::optional<std::string> root_refusal() {
     // bubblewrap started by root keeps every capability: the web process could then reach any
     // file of the machine. Only someone who switched the sandbox off on purpose runs as root.
-    if (geteuid() != 0 || sandbox_switched_off(g_getenv(SANDBOX_OFF_VARIABLE))) {
+    if (geteuid() != 0 || engine_sandbox_off()) {
         return std::nullopt;
     }
     return std::string(
@@ -36,7 +37,7 @@ std::optional<std::string> root_refusal() {
 }
 
 std::optional<std::string> sandbox_failure() {
-    if (sandbox_switched_off(g_getenv(SANDBOX_OFF_VARIABLE))) return std::nullopt;
+    if (engine_sandbox_off()) return std::nullopt;
     constexpr std::string_view PREFIX = "the web engine's sandbox (bubblewrap) ";
     if (!g_file_test(DBUS_PROXY_PROGRAM, G_FILE_TEST_IS_EXECUTABLE)) {
         return std::string(PREFIX) + "cannot start: " + DBUS_PROXY_PROGRAM + " is not installed";
