@@ -1,12 +1,25 @@
-// Once the new document of `path` has loaded in the frame, scrolls it to the place noted for that
-// file, or as near as its length allows. A big page is shown a part at a time; the place needs
-// all of it.
-const place = globalThis.keptPlace;
+// Once the new document of `path` has loaded in the frame, takes the reader back to the place
+// noted in this web process before the frame was replaced, or else to `kept`, the place the host
+// kept from an earlier one (empty when it has none): the same block at the top, as far into it.
+// Without the block, to the same scroll position, or as near as the page's length allows. A big
+// page is shown a part at a time; the place needs the page up to its block, or all of it.
 const frame = document.querySelector("iframe.{{frame}}");
-if (!place || place.path !== path || !frame) return;
-const doc = frame.contentDocument;
-if (!doc || doc.URL !== "about:srcdoc" || doc.readyState !== "complete") {
+if (!frame) return false;
+const loaded = (page) => page?.URL === "about:srcdoc" && page.readyState === "complete";
+if (!loaded(frame.contentDocument)) {
   await new Promise((resolve) => frame.addEventListener("load", resolve, { once: true }));
 }
-showWholePage(frame.contentDocument);
-frame.contentWindow.scrollTo(place.x, place.y);
+if (!frame.isConnected) return false;
+const place = globalThis.keptPlace?.path === path ? globalThis.keptPlace : kept ? JSON.parse(kept) : null;
+if (place?.path !== path) return false;
+const page = frame.contentDocument;
+const block = findBlock(place, page);
+if (block) {
+  showPageThrough(page, block);
+  scrollToBlock(frame.contentWindow, block, place);
+} else {
+  showWholePage(page);
+  frame.contentWindow.scrollTo(place.x, place.y);
+}
+notePlace(path, frame);
+return true;
