@@ -23,8 +23,18 @@ const report = () => {
     window.webkit.messageHandlers.tavrokPlace.postMessage(JSON.stringify(describePlace(place)));
   }, 250);
 };
+// Keys reach the shell page while no document is followed: between a document and the one that
+// replaces it.
+if (!globalThis.shellKeysFollowed) {
+  followKeys(document, () => !globalThis.followedPage);
+  globalThis.shellKeysFollowed = true;
+}
+followKeys(view, followed);
+let scrolledFrom = view.scrollY;
 view.addEventListener("scroll", () => {
   if (!followed()) return;
+  if (arrived(page, scrolledFrom)) globalThis.readingTowards = null;
+  scrolledFrom = view.scrollY;
   notePlace(path, frame);
   report();
 });

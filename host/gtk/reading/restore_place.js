@@ -1,8 +1,10 @@
 // Once the new document of `path` has loaded in the frame, takes the reader back to the place
 // noted in this web process before the frame was replaced, or else to `kept`, the place the host
 // kept from an earlier one (empty when it has none): the same block at the top, as far into it.
-// Without the block, to the same scroll position, or as near as the page's length allows. A big
-// page is shown a part at a time; the place needs the page up to its block, or all of it.
+// Without the block, to the same scroll position, or as near as the page's length allows; with
+// End or Home pressed and the view not there yet, to that end. A new page the reader has
+// scrolled already (a key pressed while it loaded) stays where the reader took it. A big page is
+// shown a part at a time; the place needs the page up to its block, or all of it.
 const frame = document.querySelector("iframe.{{frame}}");
 if (!frame) return false;
 const loaded = (page) => page?.URL === "about:srcdoc" && page.readyState === "complete";
@@ -10,16 +12,26 @@ if (!loaded(frame.contentDocument)) {
   await new Promise((resolve) => frame.addEventListener("load", resolve, { once: true }));
 }
 if (!frame.isConnected) return false;
-const place = globalThis.keptPlace?.path === path ? globalThis.keptPlace : kept ? JSON.parse(kept) : null;
-if (place?.path !== path) return false;
 const page = frame.contentDocument;
-const block = findBlock(place, page);
-if (block) {
-  showPageThrough(page, block);
-  scrollToBlock(frame.contentWindow, block, place);
-} else {
+const view = frame.contentWindow;
+if (view.scrollX !== 0 || view.scrollY !== 0) return false;
+const noted = globalThis.keptPlace?.path === path ? globalThis.keptPlace : kept ? JSON.parse(kept) : null;
+const place = noted?.path === path ? noted : null;
+const towards = globalThis.readingTowards ?? place?.towards;
+if (towards) {
   showWholePage(page);
-  frame.contentWindow.scrollTo(place.x, place.y);
+  view.scrollTo(place?.x ?? 0, towards === "end" ? page.documentElement.scrollHeight : 0);
+} else if (!place) {
+  return false;
+} else {
+  const block = findBlock(place, page);
+  if (block) {
+    showPageThrough(page, block);
+    scrollToBlock(view, block, place);
+  } else {
+    showWholePage(page);
+    view.scrollTo(place.x, place.y);
+  }
 }
 notePlace(path, frame);
 return true;
