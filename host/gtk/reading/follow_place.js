@@ -1,8 +1,10 @@
-// Follows the reader's place in the document of `path` that the frame shows, once it has loaded:
-// every scroll notes it, and a while after the last one it goes to the host, which keeps it for a
-// web process that replaces this one. When the frame is resized (a zoom, the window, the outline
-// beside it), the page is laid out anew and every pixel below the top moves: the view goes back to
-// the noted place.
+// Follows the reader's place in the document of `path` that the frame shows, once it has loaded.
+// The document runs no script, so no event of its own reaches the host's: the blocks around the
+// top of the view are watched instead, and each step they move notes the place again; a while
+// after the last one the place goes to the host, which keeps it for a web process that replaces
+// this one. When the frame is resized (a zoom, the window, the outline beside it), the page is
+// laid out anew and every pixel below its top moves: the view goes back to the noted place,
+// before the watched blocks report where the new layout left them.
 const frame = document.querySelector("iframe.{{frame}}");
 if (!frame) return false;
 const loaded = (page) => page?.URL === "about:srcdoc" && page.readyState === "complete";
@@ -14,34 +16,70 @@ const page = frame.contentDocument;
 const view = frame.contentWindow;
 globalThis.followedPage = { path, page };
 const followed = () => frame.isConnected && frame.contentDocument === page;
-const report = () => {
+const blocks = [...page.querySelectorAll(PAGE_BLOCKS)];
+const indices = new Map(blocks.map((block, at) => [block, at]));
+// A hundredth of a block's height or less goes by unseen.
+const steps = Array.from({ length: 101 }, (_, step) => step / 100);
+// The frame's size as the page was last laid out for it. Laid out anew for another size, the page
+// goes back to the place noted before, whichever observer hears of it first: the blocks, moved by
+// the new layout, must not be taken for the reader's scrolling.
+let size = `${frame.clientWidth} ${frame.clientHeight}`;
+const relaidOut = () => {
+  const now = `${frame.clientWidth} ${frame.clientHeight}`;
+  if (now === size) return;
+  size = now;
+  const place = globalThis.readingPlace;
+  if (place?.page === page && place.block?.isConnected) scrollToBlock(view, place.block, place);
+};
+let watched = [];
+let reported = null;
+const watch = (observer) => {
+  notePlace(path, frame);
+  const place = globalThis.readingPlace;
+  const at = indices.get(place.block) ?? -1;
+  const around = at < 0 ? [] : blocks.slice(Math.max(0, at - 1), at + 2);
+  for (const block of watched) if (!around.includes(block)) observer.unobserve(block);
+  for (const block of around) if (!watched.includes(block)) observer.observe(block);
+  watched = around;
+  const where = `${at} ${place.x} ${place.y}`;
+  if (reported === null) reported = where;
+  if (where === reported) return;
+  reported = where;
   clearTimeout(globalThis.placeReport);
   // A scroll moves the view many times a second; the host needs only where it came to rest.
   globalThis.placeReport = setTimeout(() => {
-    const place = globalThis.readingPlace;
-    if (!followed() || place?.page !== page) return;
-    window.webkit.messageHandlers.tavrokPlace.postMessage(JSON.stringify(describePlace(place)));
+    if (followed() && globalThis.readingPlace?.page === page) {
+      window.webkit.messageHandlers.tavrokPlace.postMessage(
+        JSON.stringify(describePlace(globalThis.readingPlace)));
+    }
   }, 250);
 };
-// Keys reach the shell page while no document is followed: between a document and the one that
-// replaces it.
+// End or Home that reaches the shell page itself or the frame, not a control, was meant for the
+// document: the frame does not have the keyboard yet, which it gets once its document is shown.
 if (!globalThis.shellKeysFollowed) {
-  followKeys(document, () => !globalThis.followedPage);
   globalThis.shellKeysFollowed = true;
+  document.addEventListener("keydown", (event) => {
+    const towards = { End: "end", Home: "start" }[event.key];
+    if (!towards || event.altKey || event.shiftKey || event.metaKey) return;
+    const shown = document.querySelector("iframe.{{frame}}");
+    const current = globalThis.followedPage;
+    if (![document.body, document.documentElement, shown].includes(event.target)) return;
+    if (!shown || current?.page !== shown.contentDocument) return;
+    showWholePage(current.page);
+    shown.contentWindow.scrollTo(0, towards === "end" ? current.page.documentElement.scrollHeight : 0);
+  }, true);
 }
-followKeys(view, followed);
-let scrolledFrom = view.scrollY;
-view.addEventListener("scroll", () => {
-  if (!followed()) return;
-  if (arrived(page, scrolledFrom)) globalThis.readingTowards = null;
-  scrolledFrom = view.scrollY;
-  notePlace(path, frame);
-  report();
-});
-view.addEventListener("resize", () => {
-  const place = globalThis.readingPlace;
-  if (followed() && place?.page === page && place.block?.isConnected) {
-    scrollToBlock(view, place.block, place);
+const moved = new IntersectionObserver((_, observer) => {
+  if (!followed()) {
+    observer.disconnect();
+    return;
   }
-});
+  relaidOut();
+  watch(observer);
+}, { root: page, threshold: steps });
+watch(moved);
+new ResizeObserver((_, observer) => {
+  if (followed()) relaidOut();
+  else observer.disconnect();
+}).observe(frame);
 return true;

@@ -4,6 +4,8 @@
 // written shows an error) the place noted before stays.
 const frame = document.querySelector("iframe.{{frame}}");
 const followed = globalThis.followedPage;
+// From here on, End or Home pressed goes with the place to the document on its way.
+globalThis.readingTowards = null;
 if (!frame || !followed || frame.contentDocument !== followed.page) return;
 notePlace(followed.path, frame);
 globalThis.keptPlace = describePlace(globalThis.readingPlace);

@@ -8,27 +8,29 @@
 #include "format/json_value.h"
 #include "format/utf8.h"
 #include "host/core/glib_owned.h"
-#include "host/gtk/page/user_script.h"
 #include "host_scripts.h"
 
 namespace tavrok {
 
 namespace {
 
-// Written into follow_place.js as the handler it posts to.
+// The place's scripts run in the shell page, in a world of their own, which alone reaches the
+// handler they tell the window the place through (written into follow_place.js), and reach into
+// the frame's document, which is of the same origin.
+constexpr const char* PLACE_WORLD = "tavrok-place";
 constexpr const char* PLACE_HANDLER = "tavrokPlace";
 
 void sign(const ReadingPlace& place, std::string_view line) {
     if (place.signs) place.signs(line);
 }
 
-// Runs `script` as the body of an async function in the host's world with `arguments` (a
+// Runs `script` as the body of an async function in the place's world with `arguments` (a
 // floating GVariant dictionary, or null); `done`, if given, gets its outcome.
 void run_place_script(const ReadingPlace& place, const std::string& script, GVariant* arguments,
                       GAsyncReadyCallback done = nullptr, gpointer data = nullptr) {
     webkit_web_view_call_async_javascript_function(place.view, script.data(),
                                                    static_cast<gssize>(script.size()), arguments,
-                                                   nullptr, HOST_SCRIPT_WORLD, nullptr, done, data);
+                                                   PLACE_WORLD, nullptr, nullptr, done, data);
 }
 
 // The page's place: a JSON object with the path of its document. Anything else is not one.
@@ -51,7 +53,50 @@ void on_place(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointe
     if (!path) return;
     place.path = std::move(*path);
     place.place = std::move(described);
+    place.towards.clear();
     sign(place, "place kept");
+}
+
+// End or Home sends the view to an end of the document: the page hears of it before the key.
+void head_towards(ReadingPlace& place, const char* towards) {
+    place.towards = towards;
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "towards", "s", towards);
+    run_place_script(place, std::string(NOTE_TOWARDS_JS), g_variant_dict_end(&arguments));
+}
+
+// The keys that scroll the view: End and Home send it to an end of the document, the others
+// elsewhere. Keys with Shift or Alt select or do something else. Run before the view sends the
+// key to the web process.
+gboolean on_view_key(GtkWidget*, GdkEventKey* event, gpointer data) {
+    ReadingPlace& place = *static_cast<ReadingPlace*>(data);
+    if ((event->state & (GDK_SHIFT_MASK | GDK_MOD1_MASK)) != 0) return FALSE;
+    switch (event->keyval) {
+        case GDK_KEY_End:
+        case GDK_KEY_KP_End:
+            head_towards(place, "end");
+            break;
+        case GDK_KEY_Home:
+        case GDK_KEY_KP_Home:
+            head_towards(place, "start");
+            break;
+        case GDK_KEY_Up:
+        case GDK_KEY_Down:
+        case GDK_KEY_Page_Up:
+        case GDK_KEY_Page_Down:
+        case GDK_KEY_space:
+            place.towards.clear();
+            break;
+        default:
+            break;
+    }
+    return FALSE;
+}
+
+gboolean on_view_pointer(GtkWidget*, GdkEvent*, gpointer data) {
+    static_cast<ReadingPlace*>(data)->towards.clear();
+    return FALSE;
 }
 
 void on_restored(GObject* view, GAsyncResult* result, gpointer data) {
@@ -69,6 +114,8 @@ void restore_place(ReadingPlace& place, const std::string& path) {
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "path", "s", path.c_str());
     g_variant_dict_insert(&arguments, "kept", "s", place.path == path ? place.place.c_str() : "");
+    g_variant_dict_insert(&arguments, "towards", "s", place.towards.c_str());
+    place.towards.clear();
     // The place is kept for the whole run, which the view's answers do not outlast.
     run_place_script(place,
                      std::string(READING_PLACE_JS) + std::string(SHOW_PAGE_THROUGH_JS) +
@@ -81,10 +128,13 @@ void restore_place(ReadingPlace& place, const std::string& path) {
 void install_reading_place(ReadingPlace& place, WebKitWebView* view,
                            WebKitUserContentManager* manager) {
     place.view = view;
+    g_signal_connect(view, "key-press-event", G_CALLBACK(on_view_key), &place);
+    g_signal_connect(view, "scroll-event", G_CALLBACK(on_view_pointer), &place);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(on_view_pointer), &place);
     g_signal_connect(manager, (std::string("script-message-received::") + PLACE_HANDLER).c_str(),
                      G_CALLBACK(on_place), &place);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, PLACE_HANDLER,
-                                                                         HOST_SCRIPT_WORLD);
+                                                                         PLACE_WORLD);
 }
 
 void note_reading_place(const ReadingPlace& place) {
@@ -98,7 +148,9 @@ void follow_reading_place(ReadingPlace& place, const Viewer& viewer) {
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "path", "s", shown->path.c_str());
-    run_place_script(place, std::string(READING_PLACE_JS) + std::string(FOLLOW_PLACE_JS),
+    run_place_script(place,
+                     std::string(READING_PLACE_JS) + std::string(SHOW_WHOLE_PAGE_JS) +
+                         std::string(FOLLOW_PLACE_JS),
                      g_variant_dict_end(&arguments));
     // Sent after the follow, so that the page follows the view from the place it goes back to.
     if (after_engine_end) restore_place(place, shown->path);

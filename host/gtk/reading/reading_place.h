@@ -23,12 +23,18 @@ struct ReadingPlace {
     std::string place;  // the place as the page last described it, JSON
     // The web process ended: the document it showed comes back at its place when drawn again.
     bool after_engine_end = false;
+    // "end" or "start" while the view may still be on its way to where End or Home sends it: a
+    // smooth scroll takes a while, and the document may be replaced meanwhile (End pressed right
+    // after F5). Given up once the page's place comes in, the view having come to rest, or when
+    // another key, the wheel or the pointer moves the view another way.
+    std::string towards;
     // Told "place kept" when the page's place reaches the host, and "place restored" when the
     // view has gone back to a kept place, for the test build's report.
     std::function<void(std::string_view)> signs;
 };
 
-// Takes the page's news of the reader's place; before the view loads the shell page.
+// Takes the page's news of the reader's place, and the keys that send the view to an end of the
+// document; before the view loads the shell page.
 void install_reading_place(ReadingPlace& place, WebKitWebView* view,
                            WebKitUserContentManager* manager);
 

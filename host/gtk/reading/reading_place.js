@@ -45,50 +45,19 @@ const notePlace = (path, frame) => {
   };
 };
 
-// End and Home send the view to an end of the page, and a smooth scroll takes a while to get it
-// there: the page may be replaced before it arrives, or a key pressed right after F5 meet the new
-// page before it has the keyboard. The key counts over how far the view got until the view
-// arrives, turns back, or is moved another way (another key, the wheel, the pointer). Keys
-// reaching `target` count while `counts()` says so.
-const followKeys = (target, counts) => {
-  target.addEventListener("keydown", (event) => {
-    if (!counts()) return;
-    const plain = !event.altKey && !event.shiftKey && !event.metaKey;
-    globalThis.readingTowards = (plain && { End: "end", Home: "start" }[event.key]) || null;
-  }, true);
-  for (const kind of ["wheel", "mousedown"]) {
-    target.addEventListener(kind, () => {
-      if (counts()) globalThis.readingTowards = null;
-    }, { capture: true, passive: true });
-  }
-};
-
-// Whether the view of `page`, scrolled from `before` to where it is now, has done with the End
-// or Home pressed last: it is there, or it went the other way.
-const arrived = (page, before) => {
-  const view = page.defaultView;
-  const towards = globalThis.readingTowards;
-  const end = page.documentElement.scrollHeight - view.innerHeight;
-  if (towards === "end") return view.scrollY >= end - 1 || view.scrollY < before;
-  if (towards === "start") return view.scrollY <= 0 || view.scrollY > before;
-  return false;
-};
-
 // A place noted from the live page, as text can carry it: the block's fingerprint, its index
 // among the page's blocks and from their end, and the heading before it with the blocks between.
 const describePlace = (place) => {
   const { path, offset, height, x, y } = place;
-  const towards = globalThis.readingTowards ?? null;
   const blocks = place.block ? [...place.page.querySelectorAll(PAGE_BLOCKS)] : [];
   const index = blocks.indexOf(place.block);
-  if (index < 0) return { path, x, y, towards };
+  if (index < 0) return { path, x, y };
   let heading = index;
   while (heading >= 0 && !isHeading(blocks[heading])) heading -= 1;
   return {
     path,
     x,
     y,
-    towards,
     offset,
     height,
     text: fingerprint(place.block),
