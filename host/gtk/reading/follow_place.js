@@ -22,14 +22,16 @@ const indices = new Map(blocks.map((block, at) => [block, at]));
 const steps = Array.from({ length: 101 }, (_, step) => step / 100);
 // The frame's size as the page was last laid out for it. Laid out anew for another size, the page
 // goes back to the place noted before, whichever observer hears of it first: the blocks, moved by
-// the new layout, must not be taken for the reader's scrolling.
+// the new layout, must not be taken for the reader's scrolling. A view scrolled meanwhile (a
+// search opening its bar and finding a match) stays where it was taken.
 let size = `${frame.clientWidth} ${frame.clientHeight}`;
 const relaidOut = () => {
   const now = `${frame.clientWidth} ${frame.clientHeight}`;
   if (now === size) return;
   size = now;
   const place = globalThis.readingPlace;
-  if (place?.page === page && place.block?.isConnected) scrollToBlock(view, place.block, place);
+  const still = Math.abs(view.scrollX - place?.x) <= 2 && Math.abs(view.scrollY - place?.y) <= 2;
+  if (still && place.page === page && place.block?.isConnected) scrollToBlock(view, place.block, place);
 };
 let watched = [];
 let reported = null;

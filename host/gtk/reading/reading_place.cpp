@@ -118,8 +118,8 @@ void restore_place(ReadingPlace& place, const std::string& path) {
     place.towards.clear();
     // The place is kept for the whole run, which the view's answers do not outlast.
     run_place_script(place,
-                     std::string(READING_PLACE_JS) + std::string(SHOW_PAGE_THROUGH_JS) +
-                         std::string(SHOW_WHOLE_PAGE_JS) + std::string(RESTORE_PLACE_JS),
+                     std::string(READING_PLACE_JS) + std::string(SHOW_WHOLE_PAGE_JS) +
+                         std::string(RESTORE_PLACE_JS),
                      g_variant_dict_end(&arguments), on_restored, &place);
 }
 

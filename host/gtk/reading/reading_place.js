@@ -116,5 +116,8 @@ const scrollToBlock = (view, block, place) => {
   const box = block.getBoundingClientRect();
   const kept = place.offset <= 0 || place.height <= 0 || Math.abs(box.height - place.height) < 0.5;
   const into = kept ? place.offset : (place.offset / place.height) * box.height;
-  view.scrollTo(place.x, view.scrollY + box.top + into);
+  const y = view.scrollY + box.top + into;
+  // Where nothing above the block moved, the view goes back to the very pixel it was at, which
+  // the fractions of a block's box would otherwise round either way.
+  view.scrollTo(place.x, Math.abs(y - place.y) < 1 ? place.y : y);
 };

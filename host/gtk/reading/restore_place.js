@@ -4,8 +4,7 @@
 // Without the block, to the same scroll position, or as near as the page's length allows. With
 // `towards` "end" or "start" (End or Home pressed, the view maybe not there yet), to that end of
 // the page. A new page the reader has scrolled already (a key pressed while it loaded) stays
-// where the reader took it. A big page is shown a part at a time; the place needs the page up to
-// its block, or all of it.
+// where the reader took it. A big page is shown a part at a time; the place needs all of it.
 const frame = document.querySelector("iframe.{{frame}}");
 if (!frame) return false;
 const loaded = (page) => page?.URL === "about:srcdoc" && page.readyState === "complete";
@@ -27,12 +26,12 @@ if (edge) {
 } else if (!place) {
   return false;
 } else {
+  // All of it: a page held back below the block may be too short to bring the block to the top.
+  showWholePage(page);
   const block = findBlock(place, page);
   if (block) {
-    showPageThrough(page, block);
     scrollToBlock(view, block, place);
   } else {
-    showWholePage(page);
     view.scrollTo(place.x, place.y);
   }
 }
