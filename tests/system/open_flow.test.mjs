@@ -341,7 +341,7 @@ test("the paragraph at the top stays there when text is added above it and throu
       let top;
       await eventually(() => `${change}: paragraph 80 at the top, 40% into it (seen ${JSON.stringify(top)})`, async () => {
         top = await paragraphAtTop(driver);
-        return top?.text === "Paragraf 80" && Math.abs(top.share - 0.4) < 0.05 && (console.log(change, JSON.stringify(top)) ?? true);
+        return top?.text === "Paragraf 80" && Math.abs(top.share - 0.4) < 0.05;
       }, { timeout: 10000 });
     }
     const { page } = await mvdRender(file);

@@ -2,9 +2,9 @@
 // The document runs no script, so no event of its own reaches the host's: the blocks around the
 // top of the view are watched instead, and each step they move notes the place again; a while
 // after the last one the place goes to the host, which keeps it for a web process that replaces
-// this one. When the frame is resized (a zoom, the window, the outline beside it), the page is
-// laid out anew and every pixel below its top moves: the view goes back to the noted place,
-// before the watched blocks report where the new layout left them.
+// this one. When the frame is made wider or narrower (a zoom, the window, the outline beside it),
+// the page is laid out anew and every pixel below its top moves: the view goes back to the noted
+// place, before the watched blocks report where the new layout left them.
 const frame = document.querySelector("iframe.{{frame}}");
 if (!frame) return false;
 const loaded = (page) => page?.URL === "about:srcdoc" && page.readyState === "complete";
@@ -20,22 +20,33 @@ const blocks = [...page.querySelectorAll(PAGE_BLOCKS)];
 const indices = new Map(blocks.map((block, at) => [block, at]));
 // A hundredth of a block's height or less goes by unseen.
 const steps = Array.from({ length: 101 }, (_, step) => step / 100);
-// The frame's size as the page was last laid out for it. Laid out anew for another size, the page
-// goes back to the place noted before, whichever observer hears of it first: the blocks, moved by
-// the new layout, must not be taken for the reader's scrolling. A view scrolled meanwhile (a
-// search opening its bar and finding a match) stays where it was taken.
-let size = `${frame.clientWidth} ${frame.clientHeight}`;
+// The frame's width as the page was last laid out for it. Laid out anew for another width (a zoom
+// changes it too), the page goes back to the place noted before, whichever observer hears of it
+// first: the blocks, moved by the new layout, must not be taken for the reader's scrolling. A
+// change of height alone (the search bar opening, as it finds a match) moves no line.
+let width = frame.clientWidth;
 const relaidOut = () => {
-  const now = `${frame.clientWidth} ${frame.clientHeight}`;
-  if (now === size) return;
-  size = now;
+  if (frame.clientWidth === width) return;
+  width = frame.clientWidth;
   const place = globalThis.readingPlace;
-  const still = Math.abs(view.scrollX - place?.x) <= 2 && Math.abs(view.scrollY - place?.y) <= 2;
-  if (still && place.page === page && place.block?.isConnected) scrollToBlock(view, place.block, place);
+  if (place?.page !== page || !place.block?.isConnected) {
+    globalThis.placeHeld = false;
+    return;
+  }
+  // The engine may still move the view once more after a zoom (to where the old scroll position
+  // lies in the new layout): the place is held and gone back to once more after the next frame.
+  globalThis.placeHeld = true;
+  scrollToBlock(view, place.block, place);
+  requestAnimationFrame(() => {
+    if (followed() && place.block.isConnected) scrollToBlock(view, place.block, place);
+    globalThis.placeHeld = false;
+  });
 };
 let watched = [];
 let reported = null;
 const watch = (observer) => {
+  // A zoom asked for holds the place noted before it until the new layout has gone back to it.
+  if (globalThis.placeHeld) return;
   notePlace(path, frame);
   const place = globalThis.readingPlace;
   const at = indices.get(place.block) ?? -1;

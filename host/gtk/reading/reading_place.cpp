@@ -24,11 +24,11 @@ void sign(const ReadingPlace& place, std::string_view line) {
     if (place.signs) place.signs(line);
 }
 
-// Runs `script` as the body of an async function in the place's world with `arguments` (a
-// floating GVariant dictionary, or null); `done`, if given, gets its outcome.
-void run_place_script(const ReadingPlace& place, const std::string& script, GVariant* arguments,
+// Runs `script` as the body of an async function in the place's world of `view` with `arguments`
+// (a floating GVariant dictionary, or null); `done`, if given, gets its outcome.
+void run_place_script(WebKitWebView* view, const std::string& script, GVariant* arguments,
                       GAsyncReadyCallback done = nullptr, gpointer data = nullptr) {
-    webkit_web_view_call_async_javascript_function(place.view, script.data(),
+    webkit_web_view_call_async_javascript_function(view, script.data(),
                                                    static_cast<gssize>(script.size()), arguments,
                                                    PLACE_WORLD, nullptr, nullptr, done, data);
 }
@@ -63,7 +63,7 @@ void head_towards(ReadingPlace& place, const char* towards) {
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "towards", "s", towards);
-    run_place_script(place, std::string(NOTE_TOWARDS_JS), g_variant_dict_end(&arguments));
+    run_place_script(place.view, std::string(NOTE_TOWARDS_JS), g_variant_dict_end(&arguments));
 }
 
 // The keys that scroll the view: End and Home send it to an end of the document, the others
@@ -117,7 +117,7 @@ void restore_place(ReadingPlace& place, const std::string& path) {
     g_variant_dict_insert(&arguments, "towards", "s", place.towards.c_str());
     place.towards.clear();
     // The place is kept for the whole run, which the view's answers do not outlast.
-    run_place_script(place,
+    run_place_script(place.view,
                      std::string(READING_PLACE_JS) + std::string(SHOW_WHOLE_PAGE_JS) +
                          std::string(RESTORE_PLACE_JS),
                      g_variant_dict_end(&arguments), on_restored, &place);
@@ -138,7 +138,8 @@ void install_reading_place(ReadingPlace& place, WebKitWebView* view,
 }
 
 void note_reading_place(const ReadingPlace& place) {
-    run_place_script(place, std::string(READING_PLACE_JS) + std::string(NOTE_PLACE_JS), nullptr);
+    run_place_script(place.view, std::string(READING_PLACE_JS) + std::string(NOTE_PLACE_JS),
+                     nullptr);
 }
 
 void follow_reading_place(ReadingPlace& place, const Viewer& viewer) {
@@ -148,12 +149,16 @@ void follow_reading_place(ReadingPlace& place, const Viewer& viewer) {
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "path", "s", shown->path.c_str());
-    run_place_script(place,
+    run_place_script(place.view,
                      std::string(READING_PLACE_JS) + std::string(SHOW_WHOLE_PAGE_JS) +
                          std::string(FOLLOW_PLACE_JS),
                      g_variant_dict_end(&arguments));
     // Sent after the follow, so that the page follows the view from the place it goes back to.
     if (after_engine_end) restore_place(place, shown->path);
+}
+
+void hold_reading_place(WebKitWebView* view) {
+    run_place_script(view, std::string(READING_PLACE_JS) + std::string(HOLD_PLACE_JS), nullptr);
 }
 
 void reload_keeping_place(ReadingPlace& place, const std::shared_ptr<Viewer>& viewer) {

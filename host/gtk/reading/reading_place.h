@@ -46,6 +46,10 @@ void note_reading_place(const ReadingPlace& place);
 // the place kept for it.
 void follow_reading_place(ReadingPlace& place, const Viewer& viewer);
 
+// Before the view's zoom changes: the place noted now stands until the frame's document, laid
+// out anew, has gone back to it.
+void hold_reading_place(WebKitWebView* view);
+
 // Opens the document again; once the new document has loaded in the frame, the view goes back to
 // the reader's place in the old one. Also in the error state, where the path that failed is
 // opened again.

@@ -17,13 +17,13 @@ const view = frame.contentWindow;
 // Or End or Home pressed since this document was sent, which met no document to scroll.
 const edge = towards || globalThis.readingTowards;
 globalThis.readingTowards = null;
-if (view.scrollX !== 0 || view.scrollY !== 0) return false;
 const noted = globalThis.keptPlace?.path === path ? globalThis.keptPlace : kept ? JSON.parse(kept) : null;
 const place = noted?.path === path ? noted : null;
 if (edge) {
+  // Also over a scroll the key began while the page was still coming in, and so fell short.
   showWholePage(page);
   view.scrollTo(place?.x ?? 0, edge === "end" ? page.documentElement.scrollHeight : 0);
-} else if (!place) {
+} else if (!place || view.scrollX !== 0 || view.scrollY !== 0) {
   return false;
 } else {
   // All of it: a page held back below the block may be too short to bring the block to the top.
