@@ -21,9 +21,9 @@ const indices = new Map(blocks.map((block, at) => [block, at]));
 // A hundredth of a block's height or less goes by unseen.
 const steps = Array.from({ length: 101 }, (_, step) => step / 100);
 // The frame's width as the page was last laid out for it. Laid out anew for another width (a zoom
-// changes it too), the page goes back to the place noted before, whichever observer hears of it
-// first: the blocks, moved by the new layout, must not be taken for the reader's scrolling. A
-// change of height alone (the search bar opening, as it finds a match) moves no line.
+// changes it too), the page goes back to the place noted before; the frame's observer hears of it
+// before the blocks report where the new layout moved them. A change of height alone (the search
+// bar opening, as it finds a match) moves no line.
 let width = frame.clientWidth;
 const relaidOut = () => {
   if (frame.clientWidth === width) return;
@@ -87,7 +87,6 @@ const moved = new IntersectionObserver((_, observer) => {
     observer.disconnect();
     return;
   }
-  relaidOut();
   watch(observer);
 }, { root: page, threshold: steps });
 watch(moved);
