@@ -37,8 +37,11 @@ const relaidOut = () => {
   // lies in the new layout): the place is held and gone back to once more after the next frame.
   globalThis.placeHeld = true;
   scrollToBlock(view, place.block, place);
+  const restored = view.scrollY;
   requestAnimationFrame(() => {
-    if (followed() && place.block.isConnected) scrollToBlock(view, place.block, place);
+    // Not over a scroll meanwhile (the outline, opened beside it, going to a heading).
+    const moved = Math.abs(view.scrollY - restored) > 1 && Math.abs(view.scrollY - place.y) > 1;
+    if (followed() && place.block.isConnected && !moved) scrollToBlock(view, place.block, place);
     globalThis.placeHeld = false;
   });
 };
