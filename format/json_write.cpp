@@ -51,7 +51,56 @@ std::string_view escape_at(std::string_view text, std::size_t i, std::size_t& le
     return {};
 }
 
+// An escape escaped again: its bytes are ASCII, and only its backslash and any quote need it.
+void append_escaped_again(std::string& out, std::string_view escape) {
+    for (const char c : escape) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+}
+
+std::size_t escaped_again_size(std::string_view escape) {
+    std::size_t size = escape.size();
+    for (const char c : escape) size += c == '\\' || c == '"' ? 1 : 0;
+    return size;
+}
+
 }  // namespace
+
+void append_json_string_escaped_again(std::string& out, std::string_view text) {
+    out += "\\\"";
+    char buffer[7];
+    std::size_t run = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = 1;
+        const auto escape = escape_at(text, i, length, buffer);
+        if (escape.empty()) {
+            ++i;
+            continue;
+        }
+        // What escape_at leaves as it is needs no escape on the second pass either.
+        out.append(text, run, i - run);
+        append_escaped_again(out, escape);
+        i += length;
+        run = i;
+    }
+    out.append(text, run, text.size() - run);
+    out += "\\\"";
+}
+
+std::size_t json_string_escaped_again_size(std::string_view text) {
+    std::size_t size = 4;  // the two quotes, each escaped
+    char buffer[7];
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = 1;
+        const auto escape = escape_at(text, i, length, buffer);
+        size += escape.empty() ? 1 : escaped_again_size(escape);
+        i += length;
+    }
+    return size;
+}
 
 void append_json_string(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size() + 2);
