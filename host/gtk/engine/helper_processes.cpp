@@ -27,6 +27,8 @@ constexpr gint64 GRACE_US = G_USEC_PER_SEC;
 constexpr gulong POLL_US = 10'000;
 // How long a killed process's parent may take to reap it.
 constexpr gint64 REAP_US = G_USEC_PER_SEC / 5;
+// How long killed processes may take to go before the program ends regardless.
+constexpr gint64 GONE_US = 5 * G_USEC_PER_SEC;
 // A killed process's parent may start another before it goes; a few rounds end those too.
 constexpr int KILL_ROUNDS = 3;
 
@@ -110,11 +112,15 @@ void end_helper_processes(std::vector<HelperProcess> noted) {
     }
     const gint64 deadline = g_get_monotonic_time() + GRACE_US;
     while (!reap(running) && g_get_monotonic_time() < deadline) g_usleep(POLL_US);
+    std::vector<HelperProcess> killed;
     // Those adopted by the system meanwhile are killed as they were noted, if they still run as
     // that process. The first process of a sandbox ignores a polite signal from outside it.
     const auto below = helper_processes();
     for (const HelperProcess& process : running) {
-        if (!among(below, process.pid) && still_running(process)) kill(process.pid, SIGKILL);
+        if (!among(below, process.pid) && still_running(process)) {
+            kill(process.pid, SIGKILL);
+            killed.push_back(process);
+        }
     }
     // Looked for again: the sandbox may have started a process meanwhile. The deepest first, each
     // once its parent has reaped the one below it: a process killed together with its parent
@@ -122,14 +128,20 @@ void end_helper_processes(std::vector<HelperProcess> noted) {
     // often does not), it would stay behind as a zombie.
     for (int round = 0; round < KILL_ROUNDS; ++round) {
         running = helper_processes();
-        if (running.empty()) return;
+        if (running.empty()) break;
         for (auto process = running.rbegin(); process != running.rend(); ++process) {
             kill(process->pid, SIGKILL);
+            killed.push_back(*process);
             std::vector<HelperProcess> one = {*process};
             const gint64 reaped_by = g_get_monotonic_time() + REAP_US;
             while (!reap(one) && g_get_monotonic_time() < reaped_by) g_usleep(POLL_US);
         }
     }
+    // A killed process is gone only once the kernel has freed what it held, which for a big web
+    // process on a busy machine can take seconds; until then the sandbox's first process, which
+    // ends with it, still runs. The program ends after them, within a bound.
+    const gint64 gone_by = g_get_monotonic_time() + GONE_US;
+    while (!reap(killed) && g_get_monotonic_time() < gone_by) g_usleep(POLL_US);
 }
 
 }  // namespace tavrok
