@@ -394,8 +394,10 @@ test("a print that fails says so in a dialog and leaves no PDF behind", async ()
     const { printing, pdf, reason } = await start();
     try {
       await pressUntilClosed(printing.dialog, [["Return"]]);
-      const message = await until(`${name}: no message`, async () =>
-        (await printing.lines()).find((line) => line.startsWith("message ")),
+      let lines = [];
+      const message = await until(
+        () => `${name}: a message (report: ${lines.join(" / ")}; standard error: ${printing.errors()})`,
+        async () => (lines = await printing.lines()).find((line) => line.startsWith("message ")),
       );
       const [text, secondary] = message.slice("message ".length).split(" | ");
       assert.equal(text, "Belge yazdırılamadı.", name);
