@@ -69,6 +69,12 @@ bool still_running(const HelperProcess& process) {
     return now && now->started == process.started && now->state != 'Z';
 }
 
+// Whether `process` has gone altogether: ended and reaped by its parent.
+bool gone(const HelperProcess& process) {
+    const auto now = read_process(process.pid);
+    return !now || now->started != process.started;
+}
+
 bool among(const std::vector<HelperProcess>& processes, pid_t pid) {
     return std::any_of(processes.begin(), processes.end(),
                        [pid](const HelperProcess& p) { return p.pid == pid; });
@@ -132,9 +138,11 @@ void end_helper_processes(std::vector<HelperProcess> noted) {
         for (auto process = running.rbegin(); process != running.rend(); ++process) {
             kill(process->pid, SIGKILL);
             killed.push_back(*process);
-            std::vector<HelperProcess> one = {*process};
             const gint64 reaped_by = g_get_monotonic_time() + REAP_US;
-            while (!reap(one) && g_get_monotonic_time() < reaped_by) g_usleep(POLL_US);
+            while (waitpid(process->pid, nullptr, WNOHANG) <= 0 && !gone(*process) &&
+                   g_get_monotonic_time() < reaped_by) {
+                g_usleep(POLL_US);
+            }
         }
     }
     // A killed process is gone only once the kernel has freed what it held, which for a big web
