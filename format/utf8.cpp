@@ -124,8 +124,8 @@ std::size_t valid_utf8_length(std::string_view bytes) {
 }
 
 void to_utf8_in_place(std::string& wtf8, std::size_t from) {
+    char* const end = wtf8.data() + wtf8.size();
     char* p = wtf8.data() + std::min(from, wtf8.size());
-    char* const end = p + wtf8.size();
     // Surrogates are the only three-byte forms that begin with ED A0..ED BF; ED is rare, so
     // searching for it skips everything else at memchr speed.
     while (p != end) {
