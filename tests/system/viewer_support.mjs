@@ -350,13 +350,29 @@ export async function pressUntilClosed(id, strokes) {
   throw new Error(`dialog ${id} stayed open`);
 }
 
-// The open dialog, titled "Aç": types `file` into its location field, or cancels it.
+// Puts `text` on the clipboard. xclip stays behind to serve it until another owner takes over
+// (or the display ends), holding none of the test's output open; its first process returns
+// before the second owns the clipboard, so the text is read back until it is there.
+export async function toClipboard(text) {
+  await new Promise((resolve, reject) => {
+    const xclip = spawn("xclip", ["-selection", "clipboard", "-in"], { stdio: ["pipe", "ignore", "ignore"] });
+    xclip.on("error", reject);
+    xclip.on("exit", (code) => (code === 0 ? resolve() : reject(new Error(`xclip exited with ${code}`))));
+    xclip.stdin.end(text);
+  });
+  await eventually(`the clipboard holding ${text}`, async () => {
+    const { stdout } = await run("xclip", ["-selection", "clipboard", "-out"]).catch(() => ({ stdout: "" }));
+    return stdout === text;
+  });
+}
+
+// The open dialog, titled "Aç": puts `file` into its location field, or cancels it. The path is
+// pasted in one piece: typed key by key, it races the field's completion, which under load
+// inserts the rest of a name it has found between two keys and so takes some of them.
 export async function answerOpenDialog(file) {
   const dialog = await waitForWindow("Aç");
-  const strokes =
-    file === null
-      ? [["Escape"]]
-      : [["ctrl+l"], ["ctrl+a"], ["type", "--delay", "5", file], ["Return"]];
+  if (file !== null) await toClipboard(file);
+  const strokes = file === null ? [["Escape"]] : [["ctrl+l"], ["ctrl+a"], ["ctrl+v"], ["Return"]];
   await pressUntilClosed(dialog, strokes);
 }
 
