@@ -366,6 +366,7 @@ test("a big document shows its first screen at once and the rest a part at a tim
 
     // A search covers the whole document from the start: the word is in its last block.
     await pressKeys(window, "ctrl+f");
+    await eventually("Ctrl+F showing the search bar", async () => (await session.lines()).includes("find-bar shown"));
     await typeText(window, "zeytinlik");
     await eventually("the search finding the word in the last block", async () =>
       (await session.lines()).includes("find-count 1 eşleşme"), { timeout: 120000 });
