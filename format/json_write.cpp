@@ -1,5 +1,6 @@
 #include "format/json_write.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "format/utf8.h"
@@ -51,13 +52,12 @@ std::string_view escape_at(std::string_view text, std::size_t i, std::size_t& le
     return {};
 }
 
-}  // namespace
-
-void append_json_string(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size() + 2);
-    out += '"';
+// Walks `text`, handing `copy` each run of bytes that a JSON string holds as they are and
+// `escaped` each escape that stands for the bytes after such a run.
+template <class Copy, class Escaped>
+void walk_json_string(std::string_view text, Copy copy, Escaped escaped) {
     char buffer[7];
-    std::size_t run = 0;  // start of the bytes not yet copied
+    std::size_t run = 0;  // start of the bytes not yet handed on
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t length = 1;
@@ -66,12 +66,51 @@ void append_json_string(std::string& out, std::string_view text) {
             ++i;
             continue;
         }
-        out.append(text, run, i - run);
-        out += escape;
+        copy(text.substr(run, i - run));
+        escaped(escape);
         i += length;
         run = i;
     }
-    out.append(text, run, text.size() - run);
+    copy(text.substr(run));
+}
+
+// An escape's bytes are ASCII, and only its backslash and any quote need escaping again. What
+// escape_at leaves as it is needs no escape on the second pass either.
+void append_escaped_again(std::string& out, std::string_view escape) {
+    for (const char c : escape) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+}
+
+}  // namespace
+
+void append_json_string_escaped_again(std::string& out, std::string_view text) {
+    out += "\\\"";
+    walk_json_string(
+        text, [&out](std::string_view run) { out += run; },
+        [&out](std::string_view escape) { append_escaped_again(out, escape); });
+    out += "\\\"";
+}
+
+std::size_t json_string_escaped_again_size(std::string_view text) {
+    std::size_t size = 4;  // the two quotes, each escaped
+    walk_json_string(
+        text, [&size](std::string_view run) { size += run.size(); },
+        [&size](std::string_view escape) {
+            size += escape.size() + static_cast<std::size_t>(std::count_if(
+                                        escape.begin(), escape.end(),
+                                        [](char c) { return c == '\\' || c == '"'; }));
+        });
+    return size;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size() + 2);
+    out += '"';
+    walk_json_string(
+        text, [&out](std::string_view run) { out += run; },
+        [&out](std::string_view escape) { out += escape; });
     out += '"';
 }
 

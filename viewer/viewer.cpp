@@ -10,7 +10,6 @@
 #include "format/utf8.h"
 #include "viewer/file_label.h"
 #include "viewer/load_document.h"
-#include "viewer/state_json.h"
 #include "viewer/view_state.h"
 
 namespace tavrok {
@@ -20,8 +19,8 @@ struct OpenJob {
     std::string path;
     bool reload = false;  // the path is read again (F5, or the file watch) rather than opened
     std::atomic<bool> superseded = false;  // a newer open has started: stop at the next step
-    std::function<std::string(std::string)> message;  // the viewer's port, for the worker
-    std::size_t largest_page = 0;                     // and the largest page it may send
+    std::function<std::string(const ViewState&)> message;  // the viewer's port, for the worker
+    std::size_t largest_page = 0;                          // and the largest page it may send
     // Set by the worker, read on the viewer's thread once it is done.
     ViewState state;
     std::string shown;  // the message that shows `state`
@@ -49,7 +48,7 @@ void set_state(Viewer& viewer, ViewState state, std::string message) {
 }
 
 void set_state(Viewer& viewer, ViewState state) {
-    std::string message = viewer.ports.message(state_json(state));
+    std::string message = viewer.ports.message(state);
     set_state(viewer, std::move(state), std::move(message));
 }
 
@@ -106,7 +105,7 @@ void read_and_process(OpenJob& job) {
     }
     if (job.superseded) return;
     // The message for the shell is made here too, so that the viewer's thread only sends it.
-    job.shown = job.message(state_json(job.state));
+    job.shown = job.message(job.state);
 }
 
 // Tells the open under way, if any, that a newer one takes its place.
@@ -228,7 +227,7 @@ void handle_page_event(const std::shared_ptr<Viewer>& viewer, std::string_view e
     if (!viewer) return;
     if (event == "viewer.drawn") {
         if (std::exchange(viewer->redraw, false)) {
-            viewer->ports.show(viewer->ports.message(state_json(viewer->state)));
+            viewer->ports.show(viewer->ports.message(viewer->state));
         }
         if (viewer->started) return;
         viewer->started = true;

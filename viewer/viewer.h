@@ -44,10 +44,10 @@ struct ViewerPorts {
     // The file to be watched for changes from now on in place of any watched before: the shown
     // document's, or the one a reload of it found broken; the empty text when there is none.
     std::function<void(std::string path)> watch;
-    // Makes, of the state serialized for the shell page, the message that `show` sends. For an
+    // Makes, of the state, the message that `show` sends (carrying state_json(state)). For an
     // open it runs on the worker, after the page is made, so that a big page is written into its
     // message there and the viewer's thread only sends it: it must be safe on any thread.
-    std::function<std::string(std::string state_json)> message;
+    std::function<std::string(const ViewState& state)> message;
     // The largest page, in bytes, that the web engine can show here; a bigger one ends the open
     // in the error state with TOO_BIG_MESSAGE before its message is made or sent, so that neither
     // this process nor the web process takes many times its size in memory for nothing.

@@ -190,6 +190,13 @@ TEST(ToUtf8, WritesUnpairedSurrogatesAsReplacementCharacters) {
         to_utf8_in_place(in_place);
         EXPECT_EQ(in_place, out);
         EXPECT_TRUE(is_valid_utf8(in_place));
+        // From an offset, what comes before it is left as it is (a surrogate at its end), and
+        // nothing past the end is read (the prefix is long enough to put the text on the heap,
+        // where the sanitizer build sees every byte).
+        const std::string before = std::string(40, 'a') + "\xed\xa0\xbd";
+        std::string after = before + in;
+        to_utf8_in_place(after, before.size());
+        EXPECT_EQ(after, before + out);
     }
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/state_json.h"
+
 namespace tavrok {
 namespace {
 
@@ -77,7 +79,7 @@ class OpenDropped : public ::testing::Test {
             },
             [](bool) {},
             [](std::string) {},
-            [](std::string state_json) { return state_json; },
+            [](const ViewState& state) { return state_json(state); },
             std::numeric_limits<std::size_t>::max(),
         });
     }

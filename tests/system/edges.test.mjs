@@ -10,7 +10,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 import { openSession, pageCall } from "./session.mjs";
-import { clickButton, waitForWindow, windowNames } from "./viewer_support.mjs";
+import { clickButton, toClipboard, waitForWindow, windowNames } from "./viewer_support.mjs";
 
 const MVD = process.env.TAVROK_MVD_PROGRAM;
 
@@ -153,12 +153,13 @@ test("a file that vanishes between the dialog and the read ends in the error sta
     const dialog = await waitForWindow("Aç");
     // The dialog takes the file while it is there; it is gone when the Return key hands the path
     // over. A dialog that has just been mapped may drop keys: then the whole answer is repeated.
+    await toClipboard(file);
     for (let attempt = 0; attempt < 10 && (await windowNames()).includes("Aç"); attempt += 1) {
       await writeFile(file, manifestDocument("Gidecek"));
       await xdotool("windowfocus", "--sync", dialog);
       await xdotool("key", "ctrl+l");
       await xdotool("key", "ctrl+a");
-      await xdotool("type", "--delay", "5", file);
+      await xdotool("key", "ctrl+v");
       await rm(file);
       await xdotool("key", "Return");
       await driver.wait(async () => !(await windowNames()).includes("Aç"), 3000).catch(() => {});

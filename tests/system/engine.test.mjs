@@ -421,13 +421,12 @@ test("a 100 MB title of '<' ends in the too-big message, and Open answers meanwh
   const report = path.join(dir, `report-${Date.now()}.txt`);
   await writeFile(report, "");
   const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
-  const before = await visibleWindows("Tavrok");
   const enter = ["sh", "-c", 'echo $$ > "$0" && exec "$@"', group.procs];
   try {
     await withWatchedWindow(
       [file, `--automation-report=${report}`],
       async (window) => {
-        const id = await newMainWindow(before);
+        const id = await newMainWindow(window.pid);
         await eventually("the open under way", async () => (await lines()).includes("open started"));
         // A key pressed while the window is still being mapped can be lost: pressed again.
         const dialog = await eventually(

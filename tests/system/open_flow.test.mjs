@@ -23,7 +23,6 @@ import {
   reportingSession,
   settle,
   typeText,
-  visibleWindows,
   webProcesses,
   xdotool,
 } from "./viewer_support.mjs";
@@ -85,11 +84,10 @@ test("a window asked to close while a 100 MB document loads ends without waiting
   const report = path.join(await mkdtemp(path.join(dir, "report-")), "report.txt");
   await writeFile(report, "");
   const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
-  const before = await visibleWindows("Tavrok");
   const child = spawn(AUTOMATION_PROGRAM, [big, `--automation-report=${report}`], { cwd: dir, stdio: "ignore" });
   const exited = once(child, "exit");
   try {
-    const window = await newMainWindow(before);
+    const window = await newMainWindow(child.pid);
     await eventually("the open under way", async () => (await lines()).includes("open started"));
     await pressKeys(window, "ctrl+w");
     assert.deepEqual(await within(PATIENCE, exited), [0, null], "the program ended after Ctrl+W");
@@ -478,6 +476,7 @@ test("a big document shows its first screen at once and the rest a part at a tim
 
     // A search covers the whole document from the start: the word is in its last block.
     await pressKeys(window, "ctrl+f");
+    await eventually("Ctrl+F showing the search bar", async () => (await session.lines()).includes("find-bar shown"));
     await typeText(window, "zeytinlik");
     await eventually("the search finding the word in the last block", async () =>
       (await session.lines()).includes("find-count 1 eşleşme"), { timeout: 120000 });

@@ -104,20 +104,22 @@ async function reportLines(report) {
 }
 
 // Long: hundreds of pages are laid out and written on a machine that may be busy.
-const until = (what, condition) => eventually(what, condition, { timeout: 400000, interval: 250 });
+const until = (what, condition) => eventually(what, condition, { timeout: 180000, interval: 250 });
 
 // A box of the 960 by 720 window inside the frame, below the toolbar.
 const FRAME_BOX = { x: 40, y: 120, width: 600, height: 300 };
 
-// Starts the test build on `doc` with its print pointed at `pdf`, waits for the document to show,
-// lets `beforePrint` see the window, and asks for the print until it starts, its dialog open: the
-// program, its report's lines so far (`lines()`) and standard error (`errors()`), and `exited`,
-// its exit code or signal once it ends.
-async function startPrinting(doc, pdf, { env = {}, beforePrint } = {}) {
+// Starts the test build on `doc` (through the command `wrap`, if given) with its print pointed at
+// `pdf`, waits for the document to show, lets `beforePrint` see the window, and asks for the print
+// until it starts, its dialog open: the program, its report's lines so far (`lines()`) and
+// standard error (`errors()`), and `exited`, its exit code or signal once it ends.
+async function startPrinting(doc, pdf, { env = {}, beforePrint, wrap = [] } = {}) {
   reports += 1;
   const report = path.join(dir, `report-${reports}.txt`);
   await writeFile(report, "");
-  const program = spawn(PROGRAM, [`--automation-print=${pdf}`, `--automation-report=${report}`, doc], {
+  const args = [`--automation-print=${pdf}`, `--automation-report=${report}`, doc];
+  const [command, ...prefix] = [...wrap, PROGRAM];
+  const program = spawn(command, [...prefix, ...args], {
     cwd: dir,
     // The print dialog is found by its English title.
     env: { ...process.env, XDG_CONFIG_HOME: path.join(dir, "config"), LANGUAGE: "en", ...env },
@@ -317,10 +319,40 @@ test("SIGTERM, SIGINT and SIGHUP during the print dialog end the run with 0 and 
   }
 });
 
+// The command that runs a program with `folder` as a file system of 64 KiB of its own. Any user
+// may mount one in a mount namespace of a user namespace of their own, where the user keeps its
+// id (the session bus checks it). The capabilities that the mount needs are dropped before the
+// program starts, so that the engine's sandbox starts inside as it does outside.
+function onSmallDisk(folder) {
+  const mountThenRun = [
+    "import ctypes, os, sys",
+    "libc = ctypes.CDLL(None, use_errno=True)",
+    'if libc.mount(b"tmpfs", sys.argv[1].encode(), b"tmpfs", 0, b"size=64k") != 0:',
+    '    sys.exit("mount: " + os.strerror(ctypes.get_errno()))',
+    "os.execv(sys.argv[2], sys.argv[2:])",
+  ].join("\n");
+  return [
+    "/usr/bin/unshare",
+    "--user",
+    `--map-user=${process.getuid()}`,
+    `--map-group=${process.getgid()}`,
+    "--keep-caps",
+    "--mount",
+    "/usr/bin/python3",
+    "-c",
+    mountThenRun,
+    folder,
+    "/usr/bin/setpriv",
+    "--inh-caps=-all",
+    "--ambient-caps=-all",
+    "--",
+  ];
+}
+
 // A print that cannot be completed says so in a message dialog, and leaves no PDF that no reader
-// opens: the folder gone after the dialog opened, a full disk (a small file system mounted for
-// the test, which needs root) and the web process killed while the dialog is open.
-test("a print that fails says so in a dialog and leaves no PDF behind", async (t) => {
+// opens: the folder gone after the dialog opened, a full disk and the web process killed while
+// the dialog is open.
+test("a print that fails says so in a dialog and leaves no PDF behind", async () => {
   const cases = [
     [
       "the folder deleted",
@@ -329,22 +361,21 @@ test("a print that fails says so in a dialog and leaves no PDF behind", async (t
         const pdf = path.join(folder, "silinen.pdf");
         const printing = await startPrinting(docs["genis.mvd"], pdf);
         await rm(folder, { recursive: true });
-        return { printing, pdf, reason: /./ };
+        return { printing, pdf, reason: /No such file or directory/ };
       },
     ],
     [
       "the disk full",
       async () => {
-        if (process.getuid() !== 0) {
-          t.diagnostic("the full disk is left out: mounting a file system needs root");
-          return null;
-        }
         const tiny = await mkdtemp(path.join(dir, "tiny-"));
-        await run("mount", ["-t", "tmpfs", "-o", "size=64k,mode=1777", "tmpfs", tiny]);
-        t.after(() => run("umount", [tiny]));
-        const pdf = path.join(tiny, "dolu.pdf");
+        const target = path.join(tiny, "dolu.pdf");
         // Hundreds of pages: far more than 64 KiB.
-        return { printing: await startPrinting(docs["uzun.mvd"], pdf), pdf, reason: /./ };
+        const printing = await startPrinting(docs["uzun.mvd"], target, { wrap: onSmallDisk(tiny) });
+        const { pid } = printing.program;
+        const mounts = await readFile(`/proc/${pid}/mountinfo`, "utf8");
+        assert.match(mounts, new RegExp(` ${tiny} .* tmpfs `), "the program prints onto the small disk");
+        // The small disk is seen only from inside the program's mount namespace.
+        return { printing, pdf: `/proc/${pid}/root${target}`, reason: /No space left on device/ };
       },
     ],
     [
@@ -360,13 +391,13 @@ test("a print that fails says so in a dialog and leaves no PDF behind", async (t
     ],
   ];
   for (const [name, start] of cases) {
-    const started = await start();
-    if (!started) continue;
-    const { printing, pdf, reason } = started;
+    const { printing, pdf, reason } = await start();
     try {
       await pressUntilClosed(printing.dialog, [["Return"]]);
-      const message = await until(`${name}: no message`, async () =>
-        (await printing.lines()).find((line) => line.startsWith("message ")),
+      let lines = [];
+      const message = await until(
+        () => `${name}: a message (report: ${lines.join(" / ")}; standard error: ${printing.errors()})`,
+        async () => (lines = await printing.lines()).find((line) => line.startsWith("message ")),
       );
       const [text, secondary] = message.slice("message ".length).split(" | ");
       assert.equal(text, "Belge yazdırılamadı.", name);

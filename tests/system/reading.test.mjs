@@ -516,14 +516,13 @@ async function shippedProgram(args) {
   const config = path.join(dir, "config");
   await mkdir(path.join(config, "gtk-3.0"), { recursive: true });
   await writeFile(path.join(config, "gtk-3.0", "settings.ini"), "[Settings]\ngtk-print-backends=file\n");
-  const before = await visibleWindows("Tavrok");
   const child = spawn(PROGRAM, args, {
     cwd: dir,
     env: { ...process.env, XDG_CONFIG_HOME: config, LANGUAGE: "en" },
     stdio: "ignore",
   });
   const exited = once(child, "exit");
-  return { child, exited, window: await newMainWindow(before) };
+  return { child, exited, window: await newMainWindow(child.pid) };
 }
 
 test("Ctrl+P opens the print dialog only with a document shown; Ctrl+W and Ctrl+Q end the program", async () => {

@@ -199,12 +199,19 @@ export async function visibleWindows(name) {
   }
 }
 
-// The main window of a program started after `before` (the visible windows named "Tavrok" then)
-// was taken: the window of the program before it may still be going away.
-export async function newMainWindow(before) {
-  return eventually("a new Tavrok window", async () =>
-    (await visibleWindows("Tavrok")).find((id) => !before.includes(id)),
-  );
+// The main window of the program `pid`, or of the program started below it (the driver's
+// child): the window whose owner says it is that process. A window is not told apart from the
+// ones there before by its id: X hands a new client the ids of one that has just gone, so a
+// program started while the one before it was still ending gets that one's window id.
+export async function newMainWindow(pid) {
+  return eventually(`the Tavrok window of process ${pid}`, async () => {
+    const owners = new Set([pid, ...(await descendants(pid)).map((process) => process.pid)]);
+    for (const id of await visibleWindows("Tavrok")) {
+      const owner = Number(await xdotool("getwindowpid", id).catch(() => "0"));
+      if (owners.has(owner)) return id;
+    }
+    return undefined;
+  });
 }
 
 // The darkest, lightest and mean grey, 0 (black) to 1 (white), of a box in the window.
@@ -307,10 +314,14 @@ export async function typeText(window, text) {
 export async function reportingSession(dir, args = []) {
   const report = path.join(await mkdtemp(path.join(dir, "report-")), "report.txt");
   await writeFile(report, "");
-  const before = await visibleWindows("Tavrok");
   const session = await openSession({ args: [...args, `--automation-report=${report}`] });
   const lines = async () => (await readFile(report, "utf8")).split("\n").filter(Boolean);
-  return { ...session, window: await newMainWindow(before), lines };
+  try {
+    return { ...session, window: await newMainWindow(session.driverPid), lines };
+  } catch (error) {
+    await session.close();
+    throw error;
+  }
 }
 
 // The visible top-level window named exactly `name`, waiting for it to appear.
@@ -360,13 +371,29 @@ export async function pressUntilClosed(id, strokes) {
   throw new Error(`dialog ${id} stayed open`);
 }
 
-// The open dialog, titled "Aç": types `file` into its location field, or cancels it.
+// Puts `text` on the clipboard. xclip stays behind to serve it until another owner takes over
+// (or the display ends), holding none of the test's output open; its first process returns
+// before the second owns the clipboard, so the text is read back until it is there.
+export async function toClipboard(text) {
+  await new Promise((resolve, reject) => {
+    const xclip = spawn("xclip", ["-selection", "clipboard", "-in"], { stdio: ["pipe", "ignore", "ignore"] });
+    xclip.on("error", reject);
+    xclip.on("exit", (code) => (code === 0 ? resolve() : reject(new Error(`xclip exited with ${code}`))));
+    xclip.stdin.end(text);
+  });
+  await eventually(`the clipboard holding ${text}`, async () => {
+    const { stdout } = await run("xclip", ["-selection", "clipboard", "-out"]).catch(() => ({ stdout: "" }));
+    return stdout === text;
+  });
+}
+
+// The open dialog, titled "Aç": puts `file` into its location field, or cancels it. The path is
+// pasted in one piece: typed key by key, it races the field's completion, which under load
+// inserts the rest of a name it has found between two keys and so takes some of them.
 export async function answerOpenDialog(file) {
   const dialog = await waitForWindow("Aç");
-  const strokes =
-    file === null
-      ? [["Escape"]]
-      : [["ctrl+l"], ["ctrl+a"], ["type", "--delay", "5", file], ["Return"]];
+  if (file !== null) await toClipboard(file);
+  const strokes = file === null ? [["Escape"]] : [["ctrl+l"], ["ctrl+a"], ["ctrl+v"], ["Return"]];
   await pressUntilClosed(dialog, strokes);
 }
 

@@ -17,6 +17,7 @@
 #include "format/json_write.h"
 #include "format/text_file.h"
 #include "tests/support/process.h"
+#include "viewer/state_json.h"
 #include "viewer/viewer.h"
 
 namespace tavrok {
@@ -88,7 +89,7 @@ class ViewerOpenFlow : public ::testing::Test {
             [this](bool opening) { busy_.push_back(opening); },
             [this](std::string path) { watched_.push_back(std::move(path)); },
             // The state's JSON itself, so that what is shown reads back as the state.
-            [](std::string state_json) { return state_json; },
+            [](const ViewState& state) { return state_json(state); },
             largest_page_,
         };
     }

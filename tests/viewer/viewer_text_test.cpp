@@ -59,6 +59,16 @@ TEST_P(JsonString, EscapesWhatAJsonStringCannotHold) {
     EXPECT_EQ(text_of(parsed->root()), GetParam().text) << "reads back as the same text";
 }
 
+// A JSON text that carries another as a string holds the string's JSON, escaped once more.
+TEST_P(JsonString, EscapedAgainReadsBackAsTheJson) {
+    std::string out = "x";
+    append_json_string_escaped_again(out, GetParam().text);
+    EXPECT_EQ(out.size() - 1, json_string_escaped_again_size(GetParam().text));
+    const auto parsed = parse_json("\"" + out.substr(1) + "\"");
+    ASSERT_TRUE(parsed) << out;
+    EXPECT_EQ(text_of(parsed->root()), GetParam().json);
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, JsonString,
                          ::testing::Values(JsonStringCase{"", R"("")"},
                                            JsonStringCase{"düz metin", R"("düz metin")"},
@@ -99,6 +109,27 @@ TEST(StateJson, ReadyStateCarriesPageLabelAndTitle) {
         "{\"status\":\"ready\",\"html\":\"<!doctype html>\\n<p class=\\\"x\\\">\xef\xbf\xbd</p>\","
         "\"label\":\"r\\\\a.mvd\",\"title\":\"<i>Rapor</i> & \\\"özet\\\" \xef\xbf\xbd\"}");
     EXPECT_TRUE(is_valid_utf8(json));
+}
+
+// The state as a string of the message that carries it: what quoting state_json's text would give,
+// written without it.
+TEST(StateJson, AsAJsonStringIsTheQuotedStateJson) {
+    const ViewState states[] = {
+        IdleState{},
+        ErrorState{"a\"<b>\n" + std::string(wtf8_lone_surrogate) + "z"},
+        ReadyState{title_of(R"("<i>Rapor</i> & \"özet\" \ud800")"),
+                   "<!doctype html>\n<p class=\"x\">\\ \t" + std::string(wtf8_lone_surrogate) +
+                       "\xe2\x80\xa8</p>",
+                   "r\\a.mvd", "C:\\r\\a.mvd"},
+    };
+    for (const ViewState& state : states) {
+        std::string out = "x";
+        append_state_json_string(out, state);
+        const std::string quoted = json_string(state_json(state));
+        EXPECT_EQ(out, "x" + quoted);
+        EXPECT_EQ(state_json_string_size(state), quoted.size());
+        EXPECT_TRUE(is_valid_utf8(out));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <malloc.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "format/utf8.h"
 #include "host/core/app_origin.h"
@@ -389,13 +391,15 @@ int run_host(int argc, char** argv) {
     // The host reads the document paths from the command line itself: GApplication gets none of
     // it, so that it neither parses nor rejects anything there.
     const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
+    // Noted while the sandbox's processes still hang together below this one.
+    std::vector<HelperProcess> helpers = helper_processes();
     // No main loop runs from here on, so no late answer can reach the window as it goes.
     if (host.window) gtk_widget_destroy(host.window);
     host.viewer.reset();
     application.reset();
     content.reset();
     context.reset();
-    end_helper_processes();
+    end_helper_processes(std::move(helpers));
     return host.engine->failed ? 1 : status;
 }
 

@@ -67,7 +67,9 @@ void remove_written_file(WebKitPrintOperation* operation, gint64 started_us) {
     if (modified_us >= started_us) g_unlink(file.get());
 }
 
-void on_finished(WebKitPrintOperation* operation, gpointer) {
+// What a finished print comes to, decided once the events of its ending have all been seen.
+gboolean settle_print(gpointer data) {
+    auto* operation = static_cast<WebKitPrintOperation*>(data);
     const PrintWatch& watch = watch_of(operation);
     if (watch.engine_ended) {
         remove_written_file(operation, watch.started_us);
@@ -75,6 +77,14 @@ void on_finished(WebKitPrintOperation* operation, gpointer) {
         remove_written_file(operation, watch.started_us);
         say_print_failed(watch.view, watch.failure);
     }
+    return G_SOURCE_REMOVE;
+}
+
+// A web process that ends under a print finishes the print first, and only then says that it has
+// ended, in the same turn of the main loop. So the print is settled once that turn is over, with
+// the operation (and the handler that hears of the end) kept until then.
+void on_finished(WebKitPrintOperation* operation, gpointer) {
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, settle_print, g_object_ref(operation), g_object_unref);
 }
 
 // Sets the operation's settings and leaves the dialog to the view; the paper, margins and

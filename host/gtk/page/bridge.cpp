@@ -10,6 +10,7 @@
 #include "host/gtk/page/calls.h"
 #include "host/gtk/page/user_script.h"
 #include "host_scripts.h"
+#include "viewer/state_json.h"
 
 namespace tavrok {
 
@@ -82,9 +83,16 @@ void install_bridge(const PageReach& reach, WebKitUserContentManager* manager) {
                      G_CALLBACK(on_script_message), const_cast<PageReach*>(&reach));
 }
 
-std::string state_message(std::string_view state_json) {
-    return "document.dispatchEvent(new CustomEvent(\"tavrok:state\", {detail: " +
-           json_string(state_json) + "}));";
+std::string state_message(const ViewState& state) {
+    constexpr std::string_view BEFORE =
+        "document.dispatchEvent(new CustomEvent(\"tavrok:state\", {detail: ";
+    constexpr std::string_view AFTER = "}));";
+    std::string message;
+    message.reserve(BEFORE.size() + state_json_string_size(state) + AFTER.size());
+    message += BEFORE;
+    append_state_json_string(message, state);
+    message += AFTER;
+    return message;
 }
 
 void show_state(WebKitWebView* view, std::string_view message) {

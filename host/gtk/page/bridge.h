@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/gtk/page/calls.h"
+#include "viewer/view_state.h"
 
 namespace tavrok {
 
@@ -18,8 +19,9 @@ namespace tavrok {
 void install_bridge(const PageReach& reach, WebKitUserContentManager* manager);
 
 // The script that delivers a state to the page as a "tavrok:state" DOM event whose detail is
-// `state_json`. It only writes text, so the worker makes it with the rest of an open.
-std::string state_message(std::string_view state_json);
+// state_json(state). It only writes text, so the worker makes it with the rest of an open; a big
+// page is copied into it once, and the state's JSON never exists whole besides it.
+std::string state_message(const ViewState& state);
 // Sends the page a message that state_message made.
 void show_state(WebKitWebView* view, std::string_view message);
 
