@@ -317,11 +317,10 @@ test("a killed web process brings the document back at the reader's place", asyn
   const report = path.join(dir, `report-${Date.now()}.txt`);
   await writeFile(report, "");
   const kept = async () => (await readFile(report, "utf8")).split("\n").filter((line) => line === "place kept").length;
-  const windowsBefore = await visibleWindows("Tavrok");
   await withWatchedWindow([file, `--automation-report=${report}`], async (window) => {
     const shown = readyTree({ label: "uzun.mvd", title: "Uzun belge", page: rendered.page });
     await window.expectShell(0, shown, "the document");
-    const xWindow = await newMainWindow(windowsBefore);
+    const xWindow = await newMainWindow(window.pid);
     // The document takes the keyboard once it has loaded: End is pressed until it has moved it,
     // and however often, the document ends at its end.
     for (let attempt = 0; (await kept()) === 0; attempt += 1) {
