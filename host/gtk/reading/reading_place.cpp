@@ -53,7 +53,7 @@ void on_place(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointe
     if (!path) return;
     place.path = std::move(*path);
     place.place = std::move(described);
-    place.towards.clear();
+    if (!place.reloading) place.towards.clear();
     sign(place, "place kept");
 }
 
@@ -116,6 +116,7 @@ void restore_place(ReadingPlace& place, const std::string& path) {
     g_variant_dict_insert(&arguments, "kept", "s", place.path == path ? place.place.c_str() : "");
     g_variant_dict_insert(&arguments, "towards", "s", place.towards.c_str());
     place.towards.clear();
+    place.reloading = false;
     // The place is kept for the whole run, which the view's answers do not outlast.
     run_place_script(place.view,
                      std::string(READING_PLACE_JS) + std::string(SHOW_WHOLE_PAGE_JS) +
@@ -163,6 +164,7 @@ void hold_reading_place(WebKitWebView* view) {
 
 void reload_keeping_place(ReadingPlace& place, const std::shared_ptr<Viewer>& viewer) {
     if (!viewer) return;
+    place.reloading = true;
     // The place to go back to is noted right before the new state replaces the frame
     // (note_reading_place), not now: a key pressed meanwhile (End, say) still counts. The viewer
     // says when its reload's state is shown, and never for one that a newer open superseded.

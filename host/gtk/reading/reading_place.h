@@ -28,6 +28,9 @@ struct ReadingPlace {
     // after F5). Given up once the page's place comes in, the view having come to rest, or when
     // another key, the wheel or the pointer moves the view another way.
     std::string towards;
+    // From F5 until the document read again is sent its place: the old page's news of its place
+    // meanwhile (End moving it) does not give up `towards`, which is for the new page.
+    bool reloading = false;
     // Told "place kept" when the page's place reaches the host, and "place restored" when the
     // view has gone back to a kept place, for the test build's report.
     std::function<void(std::string_view)> signs;
