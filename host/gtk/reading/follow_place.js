@@ -85,6 +85,17 @@ if (!globalThis.shellKeysFollowed) {
     shown.contentWindow.scrollTo(0, towards === "end" ? current.page.documentElement.scrollHeight : 0);
   }, true);
 }
+// End and Home in the document take it to its very ends, at once: the engine's own scroll there
+// is animated, stops at the end of what gradual showing has shown so far, and falls short when
+// the page is laid out anew under it.
+page.addEventListener("keydown", (event) => {
+  const towards = { End: "end", Home: "start" }[event.key];
+  if (!towards || event.altKey || event.shiftKey || event.metaKey || event.defaultPrevented) return;
+  if (event.target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(event.target.tagName)) return;
+  event.preventDefault();
+  showWholePage(page);
+  view.scrollTo(view.scrollX, towards === "end" ? page.documentElement.scrollHeight : 0);
+}, true);
 const moved = new IntersectionObserver((_, observer) => {
   if (!followed()) {
     observer.disconnect();
