@@ -92,14 +92,16 @@ async function reportingSession(args = []) {
 }
 
 async function waitForFrameText(driver, text, timeout = 30000) {
-  await driver.wait(
+  // A script that runs while the frame takes a new page can fail with the page it ran in:
+  // looked at again, not given up on, which driver.wait would do.
+  await eventually(
+    `the frame showing ${text}`,
     () =>
       driver.executeScript(
         (text) => document.querySelector("iframe.viewer")?.contentDocument?.body?.textContent.includes(text) ?? false,
         text,
       ),
-    timeout,
-    `the frame never showed ${text}`,
+    { timeout },
   );
 }
 
