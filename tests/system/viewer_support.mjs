@@ -205,8 +205,11 @@ export async function visibleWindows(name) {
 // program started while the one before it was still ending gets that one's window id.
 export async function newMainWindow(pid) {
   return eventually(`the Tavrok window of process ${pid}`, async () => {
+    const windows = await visibleWindows("Tavrok");
+    // The process table is read only once there is a window to match against it.
+    if (windows.length === 0) return undefined;
     const owners = new Set([pid, ...(await descendants(pid)).map((process) => process.pid)]);
-    for (const id of await visibleWindows("Tavrok")) {
+    for (const id of windows) {
       const owner = Number(await xdotool("getwindowpid", id).catch(() => "0"));
       if (owners.has(owner)) return id;
     }
