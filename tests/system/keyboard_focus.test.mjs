@@ -10,9 +10,9 @@ import { openSession } from "./session.mjs";
 import {
   manifestDocument,
   mvdRender,
+  newMainWindow,
   pressKeys,
   reportingSession,
-  waitForWindow,
   webProcesses,
   writeDocuments,
   xdotool,
@@ -44,8 +44,8 @@ after(async () => {
   await rm(dir, { recursive: true, force: true });
 });
 
-async function press(...keys) {
-  await pressKeys(await waitForWindow("Tavrok"), "--delay", "100", ...keys);
+async function press(window, ...keys) {
+  await pressKeys(window, "--delay", "100", ...keys);
 }
 
 // Which control has the keyboard, and the ring it shows: the frame's is drawn inside its
@@ -72,6 +72,8 @@ for (const [scheme, { theme, ring }] of Object.entries(SCHEMES)) {
     const session = await openSession({ args: [docs["belge.mvd"]], env: { GTK_THEME: theme } });
     try {
       const { driver } = session;
+      // This session's window: the one of the test before may still be going, under the same id.
+      const window = await newMainWindow(session.driverPid);
       const place = async () => driver.executeScript(keyboardPlace);
       await driver.wait(async () => (await place()).frameHasKeyboard, 30000, "the opened document has the keyboard");
       const opened = await place();
@@ -82,7 +84,7 @@ for (const [scheme, { theme, ring }] of Object.entries(SCHEMES)) {
       const seen = [];
       for (let step = 0; step < 3; step += 1) {
         const before = (await place()).active;
-        await press("Tab");
+        await press(window, "Tab");
         await driver.wait(async () => (await place()).active !== before, 10000, `Tab ${step + 1}`);
         seen.push(await place());
       }
@@ -97,7 +99,7 @@ for (const [scheme, { theme, ring }] of Object.entries(SCHEMES)) {
       const back = [];
       for (let step = 0; step < 3; step += 1) {
         const before = (await place()).active;
-        await press("shift+Tab");
+        await press(window, "shift+Tab");
         await driver.wait(async () => (await place()).active !== before, 10000, `Shift+Tab ${step + 1}`);
         back.push((await place()).active);
       }

@@ -12,6 +12,7 @@ import { promisify } from "node:util";
 import { after, before, test } from "node:test";
 import {
   descendants,
+  mainWindowOf,
   webProcesses,
   manifestDocument,
   processes,
@@ -134,9 +135,10 @@ async function startPrinting(doc, pdf, { env = {}, beforePrint, wrap = [] } = {}
   const lines = () => reportLines(report);
   try {
     // A loaded machine can take long to show the window.
+    // Its own window: one of the program before it may still be going, under the same id.
     const window = await until("no window", () => {
       assert.equal(ended, null, `the program ended before its window showed: ${errors}`);
-      return waitForWindow("Tavrok").catch(() => null);
+      return mainWindowOf(program.pid);
     });
     // The document is in the frame once the frame shows its type, light on dark or dark on light.
     await until("the document never showed", async () => {

@@ -200,21 +200,24 @@ export async function visibleWindows(name) {
 }
 
 // The main window of the program `pid`, or of the program started below it (the driver's
-// child): the window whose owner says it is that process. A window is not told apart from the
-// ones there before by its id: X hands a new client the ids of one that has just gone, so a
-// program started while the one before it was still ending gets that one's window id.
+// child), if it shows yet: the window whose owner says it is that process. A window is not told
+// apart from the ones there before by its id: X hands a new client the ids of one that has just
+// gone, so a program started while the one before it was still ending gets that one's window id.
+export async function mainWindowOf(pid) {
+  const windows = await visibleWindows("Tavrok");
+  // The process table is read only once there is a window to match against it.
+  if (windows.length === 0) return undefined;
+  const owners = new Set([pid, ...(await descendants(pid)).map((process) => process.pid)]);
+  for (const id of windows) {
+    const owner = Number(await xdotool("getwindowpid", id).catch(() => "0"));
+    if (owners.has(owner)) return id;
+  }
+  return undefined;
+}
+
+// The main window of the program `pid`, waiting for it to show.
 export async function newMainWindow(pid) {
-  return eventually(`the Tavrok window of process ${pid}`, async () => {
-    const windows = await visibleWindows("Tavrok");
-    // The process table is read only once there is a window to match against it.
-    if (windows.length === 0) return undefined;
-    const owners = new Set([pid, ...(await descendants(pid)).map((process) => process.pid)]);
-    for (const id of windows) {
-      const owner = Number(await xdotool("getwindowpid", id).catch(() => "0"));
-      if (owners.has(owner)) return id;
-    }
-    return undefined;
-  });
+  return eventually(`the Tavrok window of process ${pid}`, () => mainWindowOf(pid));
 }
 
 // The darkest, lightest and mean grey, 0 (black) to 1 (white), of a box in the window.
