@@ -289,6 +289,16 @@ test("in the dark appearance the print is dark on white, and callouts stay whole
 
 // A signal that asks the program to stop ends it also while the print dialog is open: the dialog
 // goes with the window, and nothing the program started stays.
+// Whether process `pid` is ending (the kernel's PF_EXITING among the flags in /proc/PID/stat) or
+// gone: a process that ends may still show for a while, in any state.
+async function exitFlag(pid) {
+  const stat = await readFile(`/proc/${pid}/stat`, "utf8").catch(() => null);
+  if (stat === null) return true;
+  // After the name, which may hold spaces: the state, then six fields to the flags.
+  const flags = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[6]);
+  return (flags & 0x4) !== 0;
+}
+
 test("SIGTERM, SIGINT and SIGHUP during the print dialog end the run with 0 and leave nothing", async () => {
   for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
     const printing = await startPrinting(docs["genis.mvd"], path.join(dir, "sinyal.pdf"));
@@ -304,14 +314,22 @@ test("SIGTERM, SIGINT and SIGHUP during the print dialog end the run with 0 and 
         const now = new Set((await processes()).map((p) => p.pid));
         return started.filter((p) => now.has(p.pid));
       };
+      // Nothing is left running: within a moment every process is gone or on its way out. A
+      // killed sandbox's first process ends only once the kernel has freed all that ran in it,
+      // which for a big web process on a busy machine takes seconds more, and then it goes.
       let stayed = [];
       try {
-        await eventually(seen, async () => (stayed = await left()).length === 0, { timeout: 2000 });
+        await eventually(seen, async () => {
+          stayed = await left();
+          const flags = await Promise.all(stayed.map((p) => exitFlag(p.pid)));
+          return flags.every(Boolean);
+        }, { timeout: 2000 });
+        await eventually(seen, async () => (stayed = await left()).length === 0);
       } catch (error) {
         const out = [];
         for (const p of stayed) {
           const status = await readFile(`/proc/${p.pid}/status`, "utf8").catch(() => "");
-          out.push([p.pid, p.name, status.match(/State:.*/)?.[0], status.match(/PPid:.*/)?.[0]]);
+          out.push([p.pid, p.name, status.match(/State:.*/)?.[0], status.match(/PPid:.*/)?.[0], await exitFlag(p.pid)]);
         }
         throw new Error(`${error.message} ${JSON.stringify(out)}`);
       }
