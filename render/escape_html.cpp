@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "format/number_text.h"
+
 namespace tavrok {
 
 namespace {
@@ -95,6 +97,10 @@ void append_escaped_text_of(std::string& out, const JsonValue& value) {
     switch (value.kind) {
         case JsonKind::text:
             append_escaped_html(out, text_of(value));
+            return;
+        case JsonKind::number:
+            // The most frequent value after texts, straight to its writer.
+            append_number_text(out, value.number);
             return;
         case JsonKind::list: {
             std::string text;
