@@ -9,24 +9,14 @@ namespace {
 // Every value but a list.
 void append_single(std::string& out, const JsonValue& v) {
     switch (v.kind) {
-        case JsonKind::absent:
-            out += "undefined";
-            break;
-        case JsonKind::null:
-            out += "null";
-            break;
-        case JsonKind::boolean:
-            out += v.boolean ? "true" : "false";
-            break;
         case JsonKind::number:
             append_number_text(out, v.number);
             break;
         case JsonKind::text:
             out.append(v.text, v.count);
             break;
-        case JsonKind::list:
-        case JsonKind::object:
-            out += "[object Object]";
+        default:
+            out += word_of(v);
             break;
     }
 }
@@ -132,6 +122,19 @@ bool is_present(const JsonValue& v) {
             return true;
     }
     return true;
+}
+
+std::string_view word_of(const JsonValue& v) {
+    switch (v.kind) {
+        case JsonKind::absent:
+            return "undefined";
+        case JsonKind::null:
+            return "null";
+        case JsonKind::boolean:
+            return v.boolean ? "true" : "false";
+        default:
+            return "[object Object]";
+    }
 }
 
 std::string to_text(const JsonValue& v) {

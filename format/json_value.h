@@ -117,6 +117,9 @@ bool is_nullish(const JsonValue& v);
 JsonValue value_or(const JsonValue& v, const JsonValue& fallback);
 bool is_present(const JsonValue& v);
 std::string to_text(const JsonValue& v);
+// The text of a value that is neither a number, a text nor a list, which is always one of a few
+// fixed words ("null", "true", "[object Object]", ...).
+std::string_view word_of(const JsonValue& v);
 // Appends to_text(v) to `out`, so that large outputs are built in one buffer.
 void append_text(std::string& out, const JsonValue& v);
 std::string_view trim_whitespace(std::string_view text);

@@ -29,7 +29,7 @@ std::size_t terminator_length(std::string_view text, std::size_t i) {
 // escaping leaves asterisks and terminators alone and turns no byte into nothing, so the spans
 // are those of the escaped line, which is then never written out whole before this pass.
 template <bool escape>
-void emphasis_pass(std::string_view in, std::string& out, std::size_t d, bool terminators,
+void emphasis_pass(std::string_view in, PageWriter& out, std::size_t d, bool terminators,
                    std::string_view open, std::string_view close) {
     auto copy = [&out](std::string_view text) {
         if constexpr (escape) {
@@ -84,33 +84,28 @@ void emphasis_pass(std::string_view in, std::string& out, std::size_t d, bool te
             }
             continue;
         }
-        out += open;
+        out.append(open);
         copy(in.substr(i + d, closing - i - d));
-        out += close;
+        out.append(close);
         i = closing + d;
     }
     if (i < n) copy(in.substr(i));
 }
 
-// Where a line with bold spans is written before its italic pass, kept across lines.
-struct Scratch {
-    std::string bold;
-};
-
-void append_line(std::string& out, std::string_view line, Scratch& scratch) {
+void append_line(PageWriter& out, std::string_view line, PageWriter& scratch) {
     if (line.starts_with("## ")) {
-        out += "<h2>";
+        out.append("<h2>");
         append_escaped_html(out, line.substr(3));
-        out += "</h2>";
+        out.append("</h2>");
         return;
     }
     if (line.starts_with("### ")) {
-        out += "<h3>";
+        out.append("<h3>");
         append_escaped_html(out, line.substr(4));
-        out += "</h3>";
+        out.append("</h3>");
         return;
     }
-    out += "<p>";
+    out.append("<p>");
     if (line.find('*') == std::string_view::npos) {
         append_escaped_html(out, line);
     } else {
@@ -120,18 +115,17 @@ void append_line(std::string& out, std::string_view line, Scratch& scratch) {
         if (line.find("**") == std::string_view::npos) {
             emphasis_pass<true>(line, out, 1, terminators, "<em>", "</em>");
         } else {
-            scratch.bold.clear();
-            emphasis_pass<true>(line, scratch.bold, 2, terminators, "<strong>", "</strong>");
-            emphasis_pass<false>(scratch.bold, out, 1, terminators, "<em>", "</em>");
+            scratch.clear();
+            emphasis_pass<true>(line, scratch, 2, terminators, "<strong>", "</strong>");
+            emphasis_pass<false>(scratch.written(), out, 1, terminators, "<em>", "</em>");
         }
     }
-    out += "</p>";
+    out.append("</p>");
 }
 
 }  // namespace
 
-void append_markdown(std::string& out, std::string_view text) {
-    Scratch scratch;
+void append_markdown(PageWriter& out, std::string_view text, PageWriter& scratch) {
     bool first = true;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -139,12 +133,19 @@ void append_markdown(std::string& out, std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = trim_whitespace(text.substr(start, end - start));
         if (!line.empty()) {
-            if (!first) out += '\n';
+            if (!first) out.append('\n');
             first = false;
             append_line(out, line, scratch);
         }
         start = end + 1;
     }
+}
+
+void append_markdown(std::string& out, std::string_view text) {
+    std::string bold;
+    PageWriter scratch(bold, 0);
+    PageWriter writer(out, text.size() + text.size() / 2);
+    append_markdown(writer, text, scratch);
 }
 
 std::string render_markdown(std::string_view text) {
