@@ -42,7 +42,7 @@ int digit_count(std::uint64_t n) {
 }
 
 // Writes n (below 10^8) as exactly eight digits, leading zeros included.
-void write_eight_digits(char* w, std::uint32_t n) {
+[[gnu::always_inline]] inline void write_eight_digits(char* w, std::uint32_t n) {
     if constexpr (std::endian::native == std::endian::little) {
         // All eight at once in one word, the first digit in its lowest byte: the two halves of
         // four digits side by side, each split into two pairs, each pair into two digits.
@@ -133,9 +133,10 @@ void lay_out(Text& text, const Digits& digits, int exponent) {
         text.put('e');
         text.put(n - 1 >= 0 ? '+' : '-');
         // Below 10^3: doubles reach from about 10^-324 to 10^308.
-        const auto power = static_cast<std::uint32_t>(std::abs(n - 1));
-        const Digits power_digits(power);
-        text.put_digits(power_digits.begin(), power_digits.count);
+        const int power = std::abs(n - 1);
+        if (power >= 100) text.put(static_cast<char>('0' + power / 100));
+        if (power >= 10) text.put(static_cast<char>('0' + power / 10 % 10));
+        text.put(static_cast<char>('0' + power % 10));
     }
 }
 
