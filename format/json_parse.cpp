@@ -200,8 +200,13 @@ const char* read_number(const char* const start, const char* const end, double& 
     return p;
 }
 
+// One comparison settles the bytes above ' ', which are what mostly follows a token; a bit test
+// settles the rest.
 bool is_json_space(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    constexpr std::uint64_t SPACES =
+        (std::uint64_t{1} << ' ') | (1u << '\n') | (1u << '\r') | (1u << '\t');
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((SPACES >> byte) & 1) != 0;
 }
 
 // Value of a hexadecimal digit, or -1.
