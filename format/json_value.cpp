@@ -52,16 +52,6 @@ std::size_t space_at(const unsigned char* p, std::size_t size) {
     }
 }
 
-// Names are short, and the renderer looks up several per block: a byte loop settles most of them
-// at their length or first bytes, where comparing as strings calls out to compare the rest.
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 JsonValue json_null() {
@@ -86,20 +76,6 @@ bool is_list(const JsonValue& v) {
 }
 bool is_text(const JsonValue& v) {
     return v.kind == JsonKind::text;
-}
-
-std::optional<JsonValue> member_of(const JsonValue& v, std::string_view name) {
-    if (is_nullish(v)) return std::nullopt;
-    if (v.kind != JsonKind::object) return json_absent();
-    // From the end, so that a repeated name reads as its last value.
-    for (std::uint32_t i = v.count; i-- > 0;) {
-        if (same_name(v.members[i].name, name)) return v.members[i].value;
-    }
-    return json_absent();
-}
-
-bool is_nullish(const JsonValue& v) {
-    return v.kind == JsonKind::null || v.kind == JsonKind::absent;
 }
 
 JsonValue value_or(const JsonValue& v, const JsonValue& fallback) {
