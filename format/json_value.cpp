@@ -147,6 +147,10 @@ void append_text(std::string& out, const JsonValue& v) {
 std::string_view trim_whitespace(std::string_view text) {
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = begin + text.size();
+    // Most texts begin and end with ASCII that is not white space, which settles both ends at
+    // once: every trimmed character is a control, the space or a byte at or above 0x80.
+    const auto plain = [](unsigned char c) { return c > ' ' && c < 0x80; };
+    if (begin != end && plain(*begin) && plain(end[-1])) return text;
     while (begin != end) {
         const std::size_t n = space_at(begin, static_cast<std::size_t>(end - begin));
         if (n == 0) break;
