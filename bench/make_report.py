@@ -38,39 +38,62 @@ PEERS = [
 NOTES = """## Notes on the goals not met
 
 **Whole pipeline against RapidJSON's DOM parse alone, and `mvd render` against a RapidJSON program
-that reads and parses the document.** Met for the small document only. The stage rates of this
-run were taken under a load average above 5 on 2 cores and are lower than on the quieter machine
-of the run before (`parse_json`, large: 286 MB/s against 394; RapidJSON's parse 153 against 179;
-the whole pipeline 95 against 164): the stages that touch the most memory lose the most, so the
-pipeline's ratios in this run (0.37-0.72) do not compare with those of the run before (0.92 for
-large, 0.66 for wide). Instruction counts do not vary with the load; side by side
-(`valgrind --tool=callgrind`, one run each, `build/mvd render DOC -o PAGE` and
-`build/rapidjson-read DOC`), in millions, before the number libraries (commit f25ec01), now, and
-the RapidJSON program:
+that reads and parses the document.** Not shown met. The tables above come from the run of
+2026-12-13, before the changes below, under a load average above 5 on 2 cores, where they were
+met for the small document only (and the stages that touch the most memory lose the most under
+load, so those ratios, 0.37-0.72, do not compare with the run before them: 0.92 for large, 0.66
+for wide). The changes since were measured in instructions only: the machine ran at a load
+average of 11 to 19 throughout, which makes CPU-time ratios meaningless, so no bench run was
+taken and these goals, which are CPU-time ratios, stay unproven until one is taken on a quiet
+machine. Instruction counts do not vary with the load; side by side (`valgrind --tool=callgrind`,
+one run each, `build/mvd render DOC -o PAGE` and `build/rapidjson-read DOC`, documents from
+`build/mvd-gen all DIR`), in millions, before these changes (commit 45e82b9), now, and the
+RapidJSON program:
 
-| document | before | now | RapidJSON, read and parse |
-|---|---|---|---|
-| large | 1,198 | 1,092 | 1,000 |
-| wide | 220 | 217 | 166 |
-| text_heavy | 126.2 | 129.8 | 111.5 |
-| number_heavy | 322 | 261 | 109 |
+| document | before | now | RapidJSON, read and parse | now / RapidJSON |
+|---|---|---|---|---|
+| small | 1.87 | 1.87 | 1.80 | 1.04 |
+| medium | 36.1 | 30.3 | 33.1 | 0.92 |
+| large | 1,091.7 | 866.7 | 1,000.0 | 0.87 |
+| wide | 217.6 | 162.8 | 165.8 | 0.98 |
+| text_heavy | 129.8 | 106.2 | 111.5 | 0.95 |
+| number_heavy | 260.6 | 209.7 | 108.7 | 1.93 |
+| deep | 32.6 | 26.1 | 36.3 | 0.72 |
+| non_ascii | 137.1 | 115.7 | 123.9 | 0.93 |
 
-(text_heavy's markdown lines with emphasis are now escaped in pieces during the first emphasis
-pass rather than whole beforehand, one pass and one copy fewer, at 3 % more instructions there.)
+Every page is byte for byte the page before the changes (all shapes, two more seeds of each, a
+3 MB report, the examples and the test documents). What changed, largest gain first: the page is
+written at a cursor into its final buffer (`render/page_writer`: sized once beyond the expected
+page, zero-filled once, doubled when short; pieces are copied with fixed-size moves, numbers are
+written in place, and the pieces `mvd render -o` writes out are views of one buffer that is
+written over, never cleared or copied) instead of through the string's append per piece (large
+1,050 to 943 million); a text without escapes finishes on a fast path of its own (924 to 891);
+member names are compared inline with the names known at each call (1,055 to 1,050 and 891 to
+874); a number's digits are written eight at a time and its exponent digit by digit (1,092 to
+1,056 and 941 to 931); trimming settles plain ASCII ends at once (874 to 867); JSON white space
+takes one comparison (931 to 924); markdown lines find their asterisks inline (943 to 941, text_heavy
+111.0 to 108.7).
 
-CPU time of the large document's whole process (`perf stat -e task-clock`, six runs in turns,
-medians): 357 ms before, 328 ms now, 247 ms for the RapidJSON program. Where the instructions of
-`mvd render` go now (large): parsing 35 %, rendering 55 % (writing numbers 17 %, escaping 13 %,
-markdown 15 %, which holds some of the escaping), reading with the strict UTF-8 check 8 %. The
-RapidJSON program reads the file and parses, but neither checks the text's encoding, nor renders,
-nor writes a 46 MB page; its default parse is also not correctly rounded (with full precision it
-is 94 MB/s on number_heavy, not 147). On number_heavy, every one of the page's numbers is parsed
-and written back as its shortest digits: the peer only parses them. Reaching it would need
-parsing and rendering each about 1.5 times faster again; the next levers are the parser's main
-loop (15 % of all instructions alone), the two passes of markdown lines with bold spans, and the
-numbers' text written straight into the page rather than through a small buffer. `mvd render DOC`
-to standard output renders the document twice (to learn first whether it renders at all), so the
-figures use `-o PAGE`.
+Instructions are not CPU time: in the run above, `mvd render` took 1,092 million instructions
+against the RapidJSON program's 1,000, but 0.36 s of CPU against 0.25 s (a ratio of 0.69, where
+the instructions gave 0.92), since it also writes a 46 MB page and touches far more memory. The
+same ratio in instructions is now 1.15 (1,000 against 866.7): the CPU-time goal for large is
+likelier, not certain. The whole pipeline of the stage table builds the page whole in one string,
+which is now zero-filled once before it is written (a pass at memset speed over about 1.5 times
+the document; `mvd render -o` fills only its one buffer of about a megabyte). small's count is 95 % dynamic linking at process start (mvd's
+own work is 74 thousand instructions); its in-process pipeline goal was met. Where the
+instructions of `mvd render` go now (large): parsing 40 %, rendering 49 % (writing numbers 15 %,
+markdown 14 %, escaping 11 %, partly inside the markdown), reading with the strict UTF-8 check
+10 % (the copy of the file into its string is counted per byte by callgrind, 34 million). On
+number_heavy, every one of the page's numbers is parsed and written back as its shortest digits
+(Dragonbox alone takes about 150 instructions a number), and parsing alone takes about as many
+instructions as the whole RapidJSON program: that goal is not within reach of this kind of work.
+Tried and left out: keeping the digits of numbers read from at most ten significant digits in
+the value, so that they are written without Dragonbox (correct: two decimals of at most 15
+digits never round to the same normal double), saved 0.5 % on large but cost as much in parsing
+on number_heavy, whose numbers mostly have more digits; inlining the parser's plain-byte scan
+into the text reader cost 2 %. `mvd render DOC` to standard output renders the document twice
+(to learn first whether it renders at all), so the figures use `-o PAGE`.
 
 **UI process memory above idle.** 4.02 in this run against 2.78 in the run before, with nothing
 in the viewer or the host changed: the idle figure fell (58.8 MiB against 73.3) while the shown
@@ -100,8 +123,9 @@ Dragonbox was chosen, with fmt header-only; its digits are laid out by the value
 layout. Our quick path for short decimals (scales of ten tried until the decimal converts back)
 took as many instructions as Dragonbox for the same numbers (1,098 against 1,096 million for the
 large document, before the markdown change) and no less time, so only whole numbers below 2^53 keep a path of their own.
-On the large document a number's text now costs 407 instructions on average (446,293 numbers,
-328,698 of them through Dragonbox at 152 each), against about 600 before.
+On the large document a number's text cost 407 instructions on average (446,293 numbers,
+328,698 of them through Dragonbox at 152 each), against about 600 before; with its digits written
+eight at a time and the text written in place at the page's cursor, it now costs 283.
 """
 
 FIRST_SCREEN_NOTE = """## How a big document's first screen comes early

@@ -200,8 +200,13 @@ const char* read_number(const char* const start, const char* const end, double& 
     return p;
 }
 
+// One comparison settles the bytes above ' ', which are what mostly follows a token; a bit test
+// settles the rest.
 bool is_json_space(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    constexpr std::uint64_t SPACES =
+        (std::uint64_t{1} << ' ') | (1u << '\n') | (1u << '\r') | (1u << '\t');
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((SPACES >> byte) & 1) != 0;
 }
 
 // Value of a hexadecimal digit, or -1.
@@ -422,6 +427,19 @@ struct JsonParser {
     bool text(JsonValue& out) {
         char* const start = p_;
         p_ = skip_plain(p_, end_);
+        // Most texts hold no escape: they end at the first byte that is not plain.
+        if (p_ != end_ && *p_ == '"') {
+            const auto size = static_cast<std::size_t>(p_ - start);
+            ++p_;
+            if (size > MAX_COUNT) return fail(JsonProblem::too_large, start - 1);
+            out = make_text(start, size);
+            return true;
+        }
+        return escaped_text(out, start);
+    }
+
+    // The rest of a text from its first byte that is not plain, decoding escapes in place.
+    [[gnu::noinline]] bool escaped_text(JsonValue& out, char* const start) {
         char* w = p_;
         for (;;) {
             if (p_ == end_) return fail(JsonProblem::unclosed_text, p_);

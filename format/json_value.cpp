@@ -9,24 +9,14 @@ namespace {
 // Every value but a list.
 void append_single(std::string& out, const JsonValue& v) {
     switch (v.kind) {
-        case JsonKind::absent:
-            out += "undefined";
-            break;
-        case JsonKind::null:
-            out += "null";
-            break;
-        case JsonKind::boolean:
-            out += v.boolean ? "true" : "false";
-            break;
         case JsonKind::number:
             append_number_text(out, v.number);
             break;
         case JsonKind::text:
             out.append(v.text, v.count);
             break;
-        case JsonKind::list:
-        case JsonKind::object:
-            out += "[object Object]";
+        default:
+            out += word_of(v);
             break;
     }
 }
@@ -88,20 +78,6 @@ bool is_text(const JsonValue& v) {
     return v.kind == JsonKind::text;
 }
 
-std::optional<JsonValue> member_of(const JsonValue& v, std::string_view name) {
-    if (is_nullish(v)) return std::nullopt;
-    if (v.kind != JsonKind::object) return json_absent();
-    // From the end, so that a repeated name reads as its last value.
-    for (std::uint32_t i = v.count; i-- > 0;) {
-        if (v.members[i].name == name) return v.members[i].value;
-    }
-    return json_absent();
-}
-
-bool is_nullish(const JsonValue& v) {
-    return v.kind == JsonKind::null || v.kind == JsonKind::absent;
-}
-
 JsonValue value_or(const JsonValue& v, const JsonValue& fallback) {
     return is_nullish(v) ? fallback : v;
 }
@@ -122,6 +98,19 @@ bool is_present(const JsonValue& v) {
             return true;
     }
     return true;
+}
+
+std::string_view word_of(const JsonValue& v) {
+    switch (v.kind) {
+        case JsonKind::absent:
+            return "undefined";
+        case JsonKind::null:
+            return "null";
+        case JsonKind::boolean:
+            return v.boolean ? "true" : "false";
+        default:
+            return "[object Object]";
+    }
 }
 
 std::string to_text(const JsonValue& v) {
@@ -158,6 +147,10 @@ void append_text(std::string& out, const JsonValue& v) {
 std::string_view trim_whitespace(std::string_view text) {
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = begin + text.size();
+    // Most texts begin and end with ASCII that is not white space, which settles both ends at
+    // once: every trimmed character is a control, the space or a byte at or above 0x80.
+    const auto plain = [](unsigned char c) { return c > ' ' && c < 0x80; };
+    if (begin != end && plain(*begin) && plain(end[-1])) return text;
     while (begin != end) {
         const std::size_t n = space_at(begin, static_cast<std::size_t>(end - begin));
         if (n == 0) break;

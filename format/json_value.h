@@ -110,13 +110,40 @@ inline std::span<const JsonValue> items_of(const JsonValue& v) {
 bool is_plain_object(const JsonValue& v);
 bool is_list(const JsonValue& v);
 bool is_text(const JsonValue& v);
+inline bool is_nullish(const JsonValue& v) {
+    return v.kind == JsonKind::null || v.kind == JsonKind::absent;
+}
+
+namespace json_value_detail {
+// Names are short, and the renderer looks up several per block: a byte loop settles most of them
+// at their length or first bytes, where comparing as strings calls out to compare the rest.
+inline bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+}  // namespace json_value_detail
+
 // The member's value or absent; nullopt (failure) when `v` is null or absent. A repeated name
-// reads as its last value.
-std::optional<JsonValue> member_of(const JsonValue& v, std::string_view name);
-bool is_nullish(const JsonValue& v);
+// reads as its last value. Inline, since the renderer reads members of every block, row item and
+// KPI item, by names known where it is compiled.
+inline std::optional<JsonValue> member_of(const JsonValue& v, std::string_view name) {
+    if (is_nullish(v)) return std::nullopt;
+    if (v.kind != JsonKind::object) return json_absent();
+    // From the end, so that a repeated name reads as its last value.
+    for (std::uint32_t i = v.count; i-- > 0;) {
+        if (json_value_detail::same_name(v.members[i].name, name)) return v.members[i].value;
+    }
+    return json_absent();
+}
 JsonValue value_or(const JsonValue& v, const JsonValue& fallback);
 bool is_present(const JsonValue& v);
 std::string to_text(const JsonValue& v);
+// The text of a value that is neither a number, a text nor a list, which is always one of a few
+// fixed words ("null", "true", "[object Object]", ...).
+std::string_view word_of(const JsonValue& v);
 // Appends to_text(v) to `out`, so that large outputs are built in one buffer.
 void append_text(std::string& out, const JsonValue& v);
 std::string_view trim_whitespace(std::string_view text);

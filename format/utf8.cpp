@@ -124,8 +124,12 @@ std::size_t valid_utf8_length(std::string_view bytes) {
 }
 
 void to_utf8_in_place(std::string& wtf8, std::size_t from) {
+    to_utf8_in_place(std::span<char>(wtf8).subspan(std::min(from, wtf8.size())));
+}
+
+void to_utf8_in_place(std::span<char> wtf8) {
     char* const end = wtf8.data() + wtf8.size();
-    char* p = wtf8.data() + std::min(from, wtf8.size());
+    char* p = wtf8.data();
     // Surrogates are the only three-byte forms that begin with ED A0..ED BF; ED is rare, so
     // searching for it skips everything else at memchr speed.
     while (p != end) {

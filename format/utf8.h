@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@ inline bool is_valid_utf8(std::string_view bytes) {
 // Turns a text into UTF-8 by writing each unpaired surrogate as U+FFFD. Both forms are three
 // bytes long, so the text keeps its size and the in-place form never reallocates; it leaves the
 // text before `from` as it is.
+void to_utf8_in_place(std::span<char> wtf8);
 void to_utf8_in_place(std::string& wtf8, std::size_t from = 0);
 std::string to_utf8(std::string_view wtf8);
 

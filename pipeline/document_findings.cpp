@@ -1,6 +1,7 @@
 #include "pipeline/document_findings.h"
 
 #include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -115,8 +116,7 @@ std::vector<Finding> findings_of(std::string content, const Reading<Process>& re
     // The pipeline decodes the manifest's texts in place; findings are placed in the original.
     const std::string original = content;
     // Only whether the page renders matters, not the page itself.
-    const DocumentOutcome outcome =
-        reading.process(std::move(content), [](std::string& page) { page.clear(); });
+    const DocumentOutcome outcome = reading.process(std::move(content), [](std::span<char>) {});
     std::vector<AtOffset> found;
     if (const auto* none = std::get_if<NoManifest>(&outcome)) {
         if (!none->failure) {

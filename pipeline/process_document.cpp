@@ -26,14 +26,14 @@ DocumentOutcome run_pipeline(Expected<JsonDocument, ExtractionFailure> extracted
 
 // The rendering step that hands the page to `drain` in pieces.
 auto drained_into(const PageDrain& drain) {
-    return
-        [&drain](const JsonValue& manifest, std::size_t) -> Expected<std::string, RenderFailure> {
-            std::string end;
-            if (auto done = render_document_into(end, manifest, drain); !done) {
-                return unexpected(std::move(done).error());
-            }
-            return end;
-        };
+    return [&drain](const JsonValue& manifest,
+                    std::size_t size) -> Expected<std::string, RenderFailure> {
+        std::string end;
+        if (auto done = render_document_into(end, manifest, drain, size); !done) {
+            return unexpected(std::move(done).error());
+        }
+        return end;
+    };
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "format/number_text.h"
+
 namespace tavrok {
 
 namespace {
@@ -80,21 +82,30 @@ std::string_view entity_of(char c) {
 
 }  // namespace
 
-void append_escaped_html(std::string& out, std::string_view text) {
+void append_escaped_html(PageWriter& out, std::string_view text) {
     // Copies the runs between special bytes whole; most texts have none at all.
     const char* run = text.data();
     const char* const end = run + text.size();
     for (const char* p; (p = find_special(run, end)) != end; run = p + 1) {
-        out.append(run, static_cast<std::size_t>(p - run));
-        out += entity_of(*p);
+        out.append(std::string_view(run, static_cast<std::size_t>(p - run)));
+        out.append(entity_of(*p));
     }
-    out.append(run, static_cast<std::size_t>(end - run));
+    out.append(std::string_view(run, static_cast<std::size_t>(end - run)));
 }
 
-void append_escaped_text_of(std::string& out, const JsonValue& value) {
+void append_escaped_html(std::string& out, std::string_view text) {
+    PageWriter writer(out, text.size());
+    append_escaped_html(writer, text);
+}
+
+void append_escaped_text_of(PageWriter& out, const JsonValue& value) {
     switch (value.kind) {
         case JsonKind::text:
             append_escaped_html(out, text_of(value));
+            return;
+        case JsonKind::number:
+            // The most frequent value after texts, written in place.
+            out.advance(write_number_text(out.room(NUMBER_TEXT_ROOM), value.number));
             return;
         case JsonKind::list: {
             std::string text;
@@ -103,15 +114,14 @@ void append_escaped_text_of(std::string& out, const JsonValue& value) {
             return;
         }
         default:
-            // Numbers, booleans, null, absent and objects become texts without & < > or ".
-            append_text(out, value);
+            // Booleans, null, absent and objects become words without & < > or ".
+            out.append(word_of(value));
             return;
     }
 }
 
 std::string escape_html(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
     append_escaped_html(out, text);
     return out;
 }

@@ -21,13 +21,18 @@ using Rendered = Expected<void, RenderFailure>;
 // Writes blocks into one buffer and remembers where it is, so that a failure can say which value
 // it is about.
 struct BlockWriter {
-    std::string& out;
+    explicit BlockWriter(PageWriter& page, const PageDrain* to = nullptr) : out(page), drain(to) {}
+
+    PageWriter& out;
     std::vector<PathStep> path;
-    const PageDrain* drain = nullptr;
+    const PageDrain* drain;
+    // Where markdown lines with bold spans go before their italic pass (see append_markdown).
+    std::string bold_lines;
+    PageWriter bold_writer{bold_lines, 0};
 
     // A point between two whole parts of the page, where it may be handed on.
     void part_done() {
-        if (drain != nullptr && out.size() >= PAGE_PIECE_SIZE) (*drain)(out);
+        if (drain != nullptr && out.size() >= PAGE_PIECE_SIZE) out.drain_to(*drain);
     }
 
     // The member path of the first `steps` steps: "blocks[0].blocks[2]".
@@ -83,55 +88,55 @@ struct BlockWriter {
 void BlockWriter::markdown(const JsonValue& block) {
     const JsonValue md = value_or(member(block, "md"), json_text(""));
     if (is_text(md)) {
-        append_markdown(out, text_of(md));
+        append_markdown(out, text_of(md), bold_writer);
     } else {
-        append_markdown(out, to_text(md));
+        append_markdown(out, to_text(md), bold_writer);
     }
 }
 
 void BlockWriter::callout(const JsonValue& block) {
-    out += "<div class=\"mvd-callout mvd-callout--";
+    out.append("<div class=\"mvd-callout mvd-callout--");
     escaped(value_or(member(block, "tone"), json_text("info")));
-    out += "\">";
+    out.append("\">");
     escaped(value_or(member(block, "text"), json_text("")));
-    out += "</div>";
+    out.append("</div>");
 }
 
 Rendered BlockWriter::kpis(const JsonValue& block) {
-    out += "<div class=\"mvd-kpis\">";
+    out.append("<div class=\"mvd-kpis\">");
     const JsonValue items = member(block, "items");
     if (is_list(items)) {
         std::size_t index = 0;
         for (const JsonValue& item : items_of(items)) {
             const std::optional<JsonValue> value = member_of(item, "value");
             if (!value) return failure_at("items", index, "KPI öğesi null olamaz.");
-            out += "<div class=\"mvd-kpi\"><strong>";
+            out.append("<div class=\"mvd-kpi\"><strong>");
             escaped(value_or(*value, json_text("")));
-            out += "</strong><span>";
+            out.append("</strong><span>");
             escaped(value_or(member(item, "label"), json_text("")));
             const JsonValue delta = member(item, "delta");
             if (is_present(delta)) {
-                out += "<span class=\"mvd-kpi-delta\">";
+                out.append("<span class=\"mvd-kpi-delta\">");
                 escaped(delta);
-                out += "</span>";
+                out.append("</span>");
             }
-            out += "</span></div>";
+            out.append("</span></div>");
             part_done();
             ++index;
         }
     }
-    out += "</div>";
+    out.append("</div>");
     return {};
 }
 
 Rendered BlockWriter::table(const JsonValue& block) {
     const JsonValue title = member(block, "title");
     if (is_present(title)) {
-        out += "<h2>";
+        out.append("<h2>");
         escaped(title);
-        out += "</h2>";
+        out.append("</h2>");
     }
-    out += "<table class=\"mvd-table\"><thead><tr>";
+    out.append("<table class=\"mvd-table\"><thead><tr>");
     const JsonValue columns = member(block, "columns");
     if (is_list(columns)) {
         std::size_t index = 0;
@@ -139,43 +144,43 @@ Rendered BlockWriter::table(const JsonValue& block) {
             if (!is_text(column)) {
                 return failure_at("columns", index, "Tablo sütun başlığı metin olmalı.");
             }
-            out += "<th>";
+            out.append("<th>");
             append_escaped_html(out, text_of(column));
-            out += "</th>";
+            out.append("</th>");
             ++index;
         }
     }
-    out += "</tr></thead><tbody>";
+    out.append("</tr></thead><tbody>");
     const JsonValue rows = member(block, "rows");
     if (is_list(rows)) {
         std::size_t index = 0;
         for (const JsonValue& row : items_of(rows)) {
             if (!is_list(row)) return failure_at("rows", index, "Tablo satırı dizi olmalı.");
-            out += "<tr>";
+            out.append("<tr>");
             for (const JsonValue& cell : items_of(row)) {
-                out += "<td>";
+                out.append("<td>");
                 escaped(cell);
-                out += "</td>";
+                out.append("</td>");
             }
-            out += "</tr>";
+            out.append("</tr>");
             part_done();
             ++index;
         }
     }
-    out += "</tbody></table>";
+    out.append("</tbody></table>");
     return {};
 }
 
 void BlockWriter::quote(const JsonValue& block) {
-    out += "<blockquote class=\"mvd-quote\">";
+    out.append("<blockquote class=\"mvd-quote\">");
     escaped(value_or(member(block, "text"), json_text("")));
     const JsonValue cite = member(block, "cite");
     if (is_present(cite)) {
-        out += "<cite>";
+        out.append("<cite>");
         escaped(cite);
-        out += "</cite>";
+        out.append("</cite>");
     }
-    out += "</blockquote>";
+    out.append("</blockquote>");
 }
 
 Rendered BlockWriter::section(const JsonValue& block, std::size_t depth) {
@@ -186,18 +191,18 @@ Rendered BlockWriter::section(const JsonValue& block, std::size_t depth) {
             at, at.empty() ? "blok" : at,
             "Bölümler en fazla " + std::to_string(MAX_SECTION_DEPTH) + " düzey iç içe olabilir.");
     }
-    out += "<section class=\"mvd-section\">";
+    out.append("<section class=\"mvd-section\">");
     const JsonValue title = member(block, "title");
     if (is_present(title)) {
-        out += "<h2>";
+        out.append("<h2>");
         escaped(title);
-        out += "</h2>";
+        out.append("</h2>");
     }
     const JsonValue blocks = member(block, "blocks");
     if (is_list(blocks)) {
         std::size_t index = 0;
         for (const JsonValue& nested : items_of(blocks)) {
-            if (index != 0) out += '\n';
+            if (index != 0) out.append('\n');
             path.push_back({"blocks", index});
             if (Rendered done = this->block(nested, depth); !done) return done;
             path.pop_back();
@@ -205,7 +210,7 @@ Rendered BlockWriter::section(const JsonValue& block, std::size_t depth) {
             ++index;
         }
     }
-    out += "</section>";
+    out.append("</section>");
     return {};
 }
 
@@ -230,9 +235,9 @@ Rendered BlockWriter::block(const JsonValue& value, std::size_t depth) {
         return {};
     }
     if (name == "section") return section(value, depth + 1);
-    out += "<p class=\"mvd-unknown\">[";
+    out.append("<p class=\"mvd-unknown\">[");
     escaped(*type);
-    out += "]</p>";
+    out.append("]</p>");
     return {};
 }
 
@@ -240,19 +245,24 @@ Rendered BlockWriter::block(const JsonValue& value, std::size_t depth) {
 
 Expected<std::string, RenderFailure> render_block(const JsonValue& block) {
     std::string out;
-    BlockWriter writer{out, {}};
-    if (Rendered done = writer.block(block, 0); !done) return unexpected(std::move(done).error());
+    {
+        PageWriter page(out, 0);
+        BlockWriter writer(page);
+        if (Rendered done = writer.block(block, 0); !done) {
+            return unexpected(std::move(done).error());
+        }
+    }
     return out;
 }
 
-Expected<void, RenderFailure> append_blocks(std::string& out, const JsonValue& manifest,
+Expected<void, RenderFailure> append_blocks(PageWriter& out, const JsonValue& manifest,
                                             const PageDrain* drain) {
     const std::optional<JsonValue> blocks = member_of(manifest, "blocks");
     if (!blocks || !is_list(*blocks)) return {};
-    BlockWriter writer{out, {}, drain};
+    BlockWriter writer(out, drain);
     std::size_t index = 0;
     for (const JsonValue& block : items_of(*blocks)) {
-        if (index != 0) out += '\n';
+        if (index != 0) out.append('\n');
         writer.path.assign(1, PathStep{"blocks", index});
         if (Rendered done = writer.block(block, 0); !done) return done;
         writer.part_done();
@@ -263,8 +273,11 @@ Expected<void, RenderFailure> append_blocks(std::string& out, const JsonValue& m
 
 Expected<std::string, RenderFailure> render_blocks(const JsonValue& manifest) {
     std::string out;
-    if (Rendered done = append_blocks(out, manifest); !done) {
-        return unexpected(std::move(done).error());
+    {
+        PageWriter page(out, 0);
+        if (Rendered done = append_blocks(page, manifest); !done) {
+            return unexpected(std::move(done).error());
+        }
     }
     return out;
 }

@@ -1,8 +1,8 @@
 #include "render/render_document.h"
 
+#include <algorithm>
 #include <optional>
 
-#include "base/huge_pages.h"
 #include "render/escape_html.h"
 #include "render/render_block.h"
 
@@ -72,37 +72,42 @@ JsonValue member(const JsonValue& manifest, std::string_view name) {
 
 namespace {
 
-Expected<void, RenderFailure> append_page(std::string& page, const JsonValue& manifest,
+Expected<void, RenderFailure> append_page(PageWriter& page, const JsonValue& manifest,
                                           const PageDrain* drain) {
     const JsonValue title = member(manifest, "title");
     const JsonValue subtitle = member(manifest, "subtitle");
 
     // Validation guarantees texts for lang, mode and title; any other value would be written as
     // its text.
-    page += PAGE_OPENING;
+    page.append(PAGE_OPENING);
     append_escaped_text_of(page, member(manifest, "lang"));
-    page += HEAD_AFTER_LANG;
+    page.append(HEAD_AFTER_LANG);
     append_escaped_text_of(page, title);
-    page += HEAD_AFTER_TITLE;
-    page += document_stylesheet;
-    page += BODY_OPENING;
+    page.append(HEAD_AFTER_TITLE);
+    page.append(document_stylesheet);
+    page.append(BODY_OPENING);
     append_escaped_text_of(page, member(manifest, "mode"));
-    page += "</p>\n<h1 class=\"mvd-title\">";
+    page.append("</p>\n<h1 class=\"mvd-title\">");
     append_escaped_text_of(page, title);
-    page += "</h1>\n";
+    page.append("</h1>\n");
     // The subtitle line precedes the blocks on the page, but a failing block is the failure to
     // report, so a subtitle that is not a text is only reported once the blocks have rendered.
     const bool subtitle_fails = is_present(subtitle) && !is_text(subtitle);
     if (is_present(subtitle) && is_text(subtitle)) {
-        page += "<p class=\"mvd-sub\">";
+        page.append("<p class=\"mvd-sub\">");
         append_escaped_html(page, text_of(subtitle));
-        page += "</p>";
+        page.append("</p>");
     }
-    page += "\n</header>\n";
+    page.append("\n</header>\n");
     if (auto done = append_blocks(page, manifest, drain); !done) return done;
     if (subtitle_fails) return unexpected(RenderFailure{"subtitle metin olmalı.", "subtitle"});
-    page += PAGE_CLOSING;
+    page.append(PAGE_CLOSING);
     return {};
+}
+
+// Pages run to about 1.4 times their document; a larger guess avoids copying a large page.
+std::size_t expected_page_size(std::size_t size_hint) {
+    return size_hint + size_hint / 2 + document_stylesheet.size() + 512;
 }
 
 }  // namespace
@@ -110,19 +115,21 @@ Expected<void, RenderFailure> append_page(std::string& page, const JsonValue& ma
 Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
                                                      std::size_t size_hint) {
     std::string page;
-    // Pages run to about 1.4 times their document; a larger guess avoids copying a large page.
-    page.reserve(size_hint + size_hint / 2 + document_stylesheet.size() + 512);
-    prefer_huge_pages(page);
-    if (auto done = append_page(page, manifest, nullptr); !done) {
-        return unexpected(std::move(done).error());
+    {
+        PageWriter writer(page, expected_page_size(size_hint));
+        if (auto done = append_page(writer, manifest, nullptr); !done) {
+            return unexpected(std::move(done).error());
+        }
     }
     return page;
 }
 
 Expected<void, RenderFailure> render_document_into(std::string& page, const JsonValue& manifest,
-                                                   const PageDrain& drain) {
-    page.reserve(PAGE_PIECE_SIZE + PAGE_PIECE_SIZE / 4);
-    return append_page(page, manifest, &drain);
+                                                   const PageDrain& drain, std::size_t size_hint) {
+    // A piece is handed on after the part that filled it, which may run past its size.
+    PageWriter writer(
+        page, std::min(expected_page_size(size_hint), PAGE_PIECE_SIZE + PAGE_PIECE_SIZE / 4));
+    return append_page(writer, manifest, &drain);
 }
 
 }  // namespace tavrok

@@ -23,8 +23,10 @@ Expected<std::string, RenderFailure> render_document(const JsonValue& manifest,
 
 // The same page written into `page` and handed to `drain` in pieces as it is rendered (see
 // append_blocks); what is left in `page` afterwards is its end. On failure the pieces handed on
-// are a partial page that the receiver drops.
+// are a partial page that the receiver drops. `size_hint` is as for render_document; a small
+// document's page then never takes a buffer of a whole piece.
 Expected<void, RenderFailure> render_document_into(std::string& page, const JsonValue& manifest,
-                                                   const PageDrain& drain);
+                                                   const PageDrain& drain,
+                                                   std::size_t size_hint = PAGE_PIECE_SIZE);
 
 }  // namespace tavrok

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -242,9 +243,8 @@ struct Pieces {
 Pieces render_in_pieces(const std::string& json) {
     const JsonDocument doc = parse(json);
     Pieces pieces;
-    pieces.rendered = render_document_into(pieces.end, doc.root(), [&](std::string& page) {
-        pieces.taken.push_back(page);
-        page.clear();
+    pieces.rendered = render_document_into(pieces.end, doc.root(), [&](std::span<char> page) {
+        pieces.taken.emplace_back(page.data(), page.size());
     });
     return pieces;
 }

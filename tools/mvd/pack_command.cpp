@@ -1,5 +1,6 @@
 #include "pack_command.h"
 
+#include <span>
 #include <variant>
 
 #include "check_command.h"
@@ -36,8 +37,7 @@ int pack_file(const std::string& file, const std::optional<std::string>& output,
     if (!is_valid_utf8(*content)) return refuse(file, std::move(*content), err);
     // Checked exactly as a document carrying the text would be: rendered, the page dropped. Only
     // a refusal is read again, to place its findings.
-    const DocumentOutcome outcome =
-        process_manifest(*content, [](std::string& page) { page.clear(); });
+    const DocumentOutcome outcome = process_manifest(*content, [](std::span<char>) {});
     const auto* accepted = std::get_if<RenderedDocument>(&outcome);
     if (accepted == nullptr) return refuse(file, std::move(*content), err);
     return write_output(pack_document(trim_whitespace(*content), accepted->manifest.root()), output,

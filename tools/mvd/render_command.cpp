@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -42,10 +43,9 @@ void report(std::FILE* err, const DocumentOutcome& outcome) {
 
 int render_to_file(std::string text, const std::string& output, std::FILE* err) {
     FileReplacement replacement(output);
-    auto write = [&replacement](std::string& piece) {
+    auto write = [&replacement](std::span<char> piece) {
         to_utf8_in_place(piece);
-        replacement.write(piece);
-        piece.clear();
+        replacement.write(std::string_view(piece.data(), piece.size()));
     };
     DocumentOutcome outcome = process_document(std::move(text), write);
     auto* rendered = std::get_if<RenderedDocument>(&outcome);
@@ -65,18 +65,16 @@ int render_to_file(std::string text, const std::string& output, std::FILE* err) 
 int render_to_stream(std::string text, std::FILE* out, std::FILE* err) {
     // Nothing written to a stream can be taken back, so the document is first rendered without
     // writing anything, to learn whether it renders at all.
-    DocumentOutcome outcome =
-        process_document(std::move(text), [](std::string& piece) { piece.clear(); });
+    DocumentOutcome outcome = process_document(std::move(text), [](std::span<char>) {});
     auto* rendered = std::get_if<RenderedDocument>(&outcome);
     if (rendered == nullptr) {
         report(err, outcome);
         return 1;
     }
     bool written = true;
-    auto write = [&](std::string& piece) {
+    auto write = [&](std::span<char> piece) {
         to_utf8_in_place(piece);
         written = written && std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
-        piece.clear();
     };
     std::string page;
     const bool rendered_again =
