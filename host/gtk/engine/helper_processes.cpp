@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/read_file.h"
 #include "host/core/glib_owned.h"
 
 namespace tavrok {
@@ -32,11 +31,17 @@ constexpr gint64 GONE_US = 5 * G_USEC_PER_SEC;
 // A killed process's parent may start another before it goes; a few rounds end those too.
 constexpr int KILL_ROUNDS = 3;
 
+// A process's stat line is a few hundred bytes.
+constexpr std::size_t STAT_CEILING = 4096;
+
 // The process `pid` from its /proc/PID/stat, "pid (name) state ppid ... starttime ...", where the
-// name may hold spaces and parentheses; nothing once it has gone.
+// name may hold spaces and parentheses; nothing once it has gone. A process may go between the
+// opening of its file and the reading of it, which then fails (a file stream would throw).
 std::optional<HelperProcess> read_process(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat{std::istreambuf_iterator<char>(file), {}};
+    const Expected<std::string, std::string> read =
+        read_whole_file("/proc/" + std::to_string(pid) + "/stat", STAT_CEILING);
+    if (!read) return std::nullopt;
+    const std::string& stat = *read;
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) return std::nullopt;
     // After the name: the state, the parent, then the fields up to starttime, the 22nd.
