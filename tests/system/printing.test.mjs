@@ -287,11 +287,9 @@ test("in the dark appearance the print is dark on white, and callouts stay whole
   assert.deepEqual(split, [], "callouts split across pages");
 });
 
-// A signal that asks the program to stop ends it also while the print dialog is open: the dialog
-// goes with the window, and nothing the program started stays.
 // Whether process `pid` is ending (the kernel's PF_EXITING among the flags in /proc/PID/stat) or
 // gone: a process that ends may still show for a while, in any state.
-async function exitFlag(pid) {
+async function endingOrGone(pid) {
   const stat = await readFile(`/proc/${pid}/stat`, "utf8").catch(() => null);
   if (stat === null) return true;
   // After the name, which may hold spaces: the state, then six fields to the flags.
@@ -299,6 +297,8 @@ async function exitFlag(pid) {
   return (flags & 0x4) !== 0;
 }
 
+// A signal that asks the program to stop ends it also while the print dialog is open: the dialog
+// goes with the window, and nothing the program started stays.
 test("SIGTERM, SIGINT and SIGHUP during the print dialog end the run with 0 and leave nothing", async () => {
   for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
     const printing = await startPrinting(docs["genis.mvd"], path.join(dir, "sinyal.pdf"));
@@ -321,7 +321,7 @@ test("SIGTERM, SIGINT and SIGHUP during the print dialog end the run with 0 and 
       try {
         await eventually(seen, async () => {
           stayed = await left();
-          const flags = await Promise.all(stayed.map((p) => exitFlag(p.pid)));
+          const flags = await Promise.all(stayed.map((p) => endingOrGone(p.pid)));
           return flags.every(Boolean);
         }, { timeout: 2000 });
         await eventually(seen, async () => (stayed = await left()).length === 0);
@@ -329,7 +329,7 @@ test("SIGTERM, SIGINT and SIGHUP during the print dialog end the run with 0 and 
         const out = [];
         for (const p of stayed) {
           const status = await readFile(`/proc/${p.pid}/status`, "utf8").catch(() => "");
-          out.push([p.pid, p.name, status.match(/State:.*/)?.[0], status.match(/PPid:.*/)?.[0], await exitFlag(p.pid)]);
+          out.push([p.pid, p.name, status.match(/State:.*/)?.[0], status.match(/PPid:.*/)?.[0], await endingOrGone(p.pid)]);
         }
         throw new Error(`${error.message} ${JSON.stringify(out)}`);
       }
