@@ -27,6 +27,7 @@ import {
   processes,
   readyTree,
   webProcesses,
+  windowPixels,
   writeDocuments,
 } from "./viewer_support.mjs";
 import { eventually } from "./wait.mjs";
@@ -304,6 +305,41 @@ test("a killed web process brings back the idle shell, the shown document or the
       }
     });
   }
+});
+
+// The reader's place comes back with the document: once it is drawn again, the frame shows what
+// it showed before the web process ended, pixel for pixel.
+test("a killed web process brings the document back at the reader's place", async () => {
+  const file = path.join(dir, "uzun.mvd");
+  const paragraphs = Array.from({ length: 120 }, (_, i) => `Paragraf ${i + 1}: ${"uzun bir satır ".repeat(5 + (i % 5) * 4)}`);
+  await writeFile(file, manifestDocument({ title: "Uzun belge", blocks: [{ type: "markdown", md: paragraphs.join("\n\n") }] }));
+  const rendered = await mvdRender(file);
+  const report = path.join(dir, `report-${Date.now()}.txt`);
+  await writeFile(report, "");
+  const kept = async () => (await readFile(report, "utf8")).split("\n").filter((line) => line === "place kept").length;
+  await withWatchedWindow([file, `--automation-report=${report}`], async (window) => {
+    const shown = readyTree({ label: "uzun.mvd", title: "Uzun belge", page: rendered.page });
+    await window.expectShell(0, shown, "the document");
+    const xWindow = await newMainWindow(window.pid);
+    // The document takes the keyboard once it has loaded: End is pressed until it has moved it,
+    // and however often, the document ends at its end.
+    for (let attempt = 0; (await kept()) === 0; attempt += 1) {
+      assert.ok(attempt < 20, "End never moved the document");
+      await pressKeys(xWindow, "End");
+      await eventually("the place noted", async () => (await kept()) > 0, { timeout: 3000 }).catch(() => {});
+    }
+    // Inside the frame, away from its edges, where a ring shows that it has the keyboard.
+    const box = { x: 40, y: 120, width: 820, height: 400 };
+    const seen = await windowPixels(xWindow, box);
+    const from = await window.killWebProcess();
+    await window.expectShell(from, shown, "the document drawn again");
+    let differing;
+    await eventually(() => `the frame showing what it showed before (${differing} pixels differ)`, async () => {
+      const now = await windowPixels(xWindow, box);
+      differing = now.reduce((count, grey, at) => count + (Math.abs(grey - seen[at]) > 32 ? 1 : 0), 0);
+      return differing <= now.length / 200;
+    });
+  });
 });
 
 test("a third end of the web process within a minute shows that the document cannot be shown", async () => {

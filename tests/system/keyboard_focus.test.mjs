@@ -141,8 +141,9 @@ test("a key the page left unhandled after the keyboard moved on does not take th
     );
     await pressKeys(window, "Escape");
     await eventually("the document has the keyboard again", async () => (await frameState()).keyboard);
-    await pressKeys(window, "End");
-    await eventually("End scrolls the document", async () => (await frameState()).scrollY > 0);
+    // A key the page itself takes (End and Home go through the window's own handling).
+    await pressKeys(window, "Page_Down");
+    await eventually("Page Down scrolls the document", async () => (await frameState()).scrollY > 0);
   } finally {
     for (const engine of stopped) process.kill(engine, "SIGCONT");
     await session.close();

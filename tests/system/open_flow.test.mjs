@@ -267,6 +267,116 @@ test("a file saved in parts comes back whole at the reader's place after the wat
   }
 });
 
+// A document with `added` paragraphs ("Eklenen 1" ...) after its heading, above 150 of its own
+// ("Paragraf 1" ...) of different lengths, so that the same distance down the page meets another
+// paragraph once text is added above it or the lines wrap anew.
+function growingDocument(added) {
+  const paragraphs = Array.from({ length: 150 }, (_, i) => `Paragraf ${i + 1}: ${"değişen uzunlukta bir satır ".repeat(4 + (i % 7) * 3)}`);
+  const inserted = Array.from({ length: added }, (_, i) => `Eklenen ${i + 1}: ${"yeni bir satır ".repeat(10)}`);
+  return manifestDocument({
+    title: "Büyüyen belge",
+    blocks: [{ type: "markdown", md: ["# Başlangıç", ...inserted, ...paragraphs].join("\n\n") }],
+  });
+}
+
+// The paragraph at the frame's top, by its first two words, and how far into it the view starts,
+// as a share of its height; null while the top is between paragraphs or no document is loaded.
+const paragraphAtTop = (driver) =>
+  driver.executeScript(() => {
+    const frame = document.querySelector("iframe.viewer");
+    const doc = frame?.contentDocument;
+    if (!doc || doc.URL !== "about:srcdoc" || doc.readyState !== "complete") return null;
+    for (const p of doc.querySelectorAll("p")) {
+      const box = p.getBoundingClientRect();
+      if (box.top <= 0 && box.bottom > 0) {
+        return { text: p.textContent.split(":")[0], share: -box.top / box.height, width: frame.contentWindow.innerWidth };
+      }
+    }
+    return null;
+  });
+
+// The reader's place is the paragraph at the top: text added above it on disk, read by the watch
+// or by F5, a zoom in or out and back all leave the same paragraph at the top, as far into it.
+test("the paragraph at the top stays there when text is added above it and through zoom", async () => {
+  const file = path.join(dir, "buyuyen.mvd");
+  await writeFile(file, growingDocument(0));
+  const session = await reportingSession(dir, [file]);
+  try {
+    const { driver, window } = session;
+    const kept = async () => (await session.lines()).filter((line) => line === "place kept").length;
+    await eventually("the document loaded", async () => (await frameState(driver)).loaded);
+    // Paragraph 80 at the top, the view 40% into it; the page has noted the place once the
+    // window hears of it.
+    const before = await kept();
+    await driver.executeScript(() => {
+      const view = document.querySelector("iframe.viewer").contentWindow;
+      const paragraph = [...view.document.querySelectorAll("p")].find((p) => p.textContent.startsWith("Paragraf 80:"));
+      const box = paragraph.getBoundingClientRect();
+      view.scrollTo(0, view.scrollY + box.top + box.height * 0.4);
+    });
+    await eventually("the place noted", async () => (await kept()) > before);
+    const reader = await paragraphAtTop(driver);
+    assert.equal(reader.text, "Paragraf 80");
+
+    const shows = (text) => async () => (await frameState(driver)).text.includes(text);
+    // A zoom shows as the frame's width in the page's pixels: at 125% it holds a fifth fewer.
+    const zoomed = (level) => async () => {
+      const width = await driver.executeScript(() => document.querySelector("iframe.viewer").contentWindow.innerWidth);
+      return Math.abs(width - reader.width / level) <= 3;
+    };
+    for (const [change, act, done] of [
+      ["text added above, read by the watch", () => writeFile(file, growingDocument(6)), shows("Eklenen 6")],
+      ["text added above, read by F5", async () => {
+        await writeFile(file, growingDocument(20));
+        await pressKeys(window, "F5");
+      }, shows("Eklenen 20")],
+      ["zoom in", () => pressKeys(window, "ctrl+plus", "ctrl+plus"), zoomed(1.25)],
+      ["zoom out", () => pressKeys(window, "ctrl+0", "ctrl+minus", "ctrl+minus"), zoomed(0.8)],
+      ["text taken away above", () => writeFile(file, growingDocument(2)), async () => !(await shows("Eklenen 3")()) && (await shows("Eklenen 2")())],
+    ]) {
+      await act();
+      await eventually(change, done);
+      let top;
+      await eventually(() => `${change}: paragraph 80 at the top, 40% into it (seen ${JSON.stringify(top)})`, async () => {
+        top = await paragraphAtTop(driver);
+        return top?.text === "Paragraf 80" && Math.abs(top.share - 0.4) < 0.05;
+      }, { timeout: 10000 });
+    }
+    const { page } = await mvdRender(file);
+    await expectShell(driver, readyTree({ label: "buyuyen.mvd", title: "Büyüyen belge", page }), "the page is mvd render's, byte for byte");
+  } finally {
+    await session.close();
+  }
+});
+
+// End pressed right after F5, while the file is still being read, is the reader's last word on
+// where to be: the document read again shows its end.
+test("End pressed right after F5 shows the end of the document read again", async () => {
+  const file = path.join(dir, "sona.mvd");
+  await writeFile(file, longDocument("Birinci hali"));
+  const session = await reportingSession(dir, [file]);
+  try {
+    const { driver, window } = session;
+    await eventually("the document loaded", async () => (await frameState(driver)).loaded);
+    await driver.executeScript(() => document.querySelector("iframe.viewer").contentWindow.scrollTo(0, 1500));
+    await eventually("the place noted", async () => (await session.lines()).includes("place kept"));
+    await driver.executeScript(() => { document.querySelector("iframe.viewer").beforeReload = true; });
+    await pressKeys(window, "F5", "End");
+    let seen;
+    await eventually(() => `the end of the document read again (seen ${JSON.stringify(seen)})`, async () => {
+      seen = await driver.executeScript(() => {
+        const frame = document.querySelector("iframe.viewer");
+        const doc = frame?.contentDocument;
+        if (!doc || frame.beforeReload || doc.URL !== "about:srcdoc" || doc.readyState !== "complete") return null;
+        return { y: frame.contentWindow.scrollY, end: doc.documentElement.scrollHeight - frame.contentWindow.innerHeight };
+      });
+      return seen !== null && seen.end > 1500 && Math.abs(seen.y - seen.end) <= 1;
+    }, { timeout: 10000 });
+  } finally {
+    await session.close();
+  }
+});
+
 // A document opened through a symbolic link, whose file lives in another folder: a save of that
 // file shows, and so does the link pointed at another file.
 test("a document opened through a symbolic link reloads when its file is saved or the link moves", async () => {

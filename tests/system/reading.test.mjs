@@ -15,6 +15,7 @@ import {
   idleTree,
   manifestDocument,
   newMainWindow,
+  pageSettled,
   pressKeys,
   pressUntilClosed,
   reportingSession as startReporting,
@@ -23,6 +24,7 @@ import {
   visibleWindows,
   waitForWindow,
   windowNames,
+  windowPixels,
   writeDocuments,
   xdotool,
 } from "./viewer_support.mjs";
@@ -373,6 +375,62 @@ test("the keyboard alone reaches every row of a tall table, which fills its colu
         { timeout: 60000 },
       );
     }
+  } finally {
+    await session.close();
+  }
+});
+
+// How many pixels of `after` differ from those of `before` (both rows of `width` greys) moved down
+// by `shift` rows, over the rows both cover.
+function differingPixels(before, after, width, shift) {
+  let count = 0;
+  for (let at = Math.max(0, shift) * width; at < Math.min(after.length, before.length + shift * width); at += 1) {
+    if (Math.abs(after[at] - before[at - shift * width]) > 32) count += 1;
+  }
+  return count;
+}
+
+// A resized window draws the tall table as the same page read again at that size draws it: no
+// band of the old layout (the header band the table keeps at the top while the pointer is on it)
+// stays over its rows.
+test("after the window is resized, the table is drawn as the document read again draws it", async () => {
+  const { "altmis.mvd": file } = await writeDocuments(dir, [["altmis.mvd", tableDocument("Altmış satır", 60)]]);
+  const session = await reportingSession([file]);
+  try {
+    const { driver, window } = session;
+    await waitForFrameText(driver, "Tablonun ardında");
+    const inFrame = (script) => driver.executeScript(`const page = document.querySelector("iframe.viewer").contentDocument; ${script}`);
+    const kept = async () => (await session.lines()).filter((line) => line === "place kept").length;
+    const count = await kept();
+    await inFrame(`const row = page.querySelector(".mvd-table").tBodies[0].rows[19];
+      page.defaultView.scrollBy(0, row.getBoundingClientRect().top);`);
+    await eventually("the place noted", async () => (await kept()) > count);
+    await xdotool("mousemove", "--window", window, String(FRAME.x), String(FRAME.y));
+    const headerAtTop = () =>
+      inFrame(`const th = page.querySelector(".mvd-table th");
+        return page.defaultView.scrollY > 0 && Math.abs(th.getBoundingClientRect().top) <= 1;`);
+    await eventually("the header band at the top, over row 20", headerAtTop);
+    const width = await inFrame("return page.defaultView.innerWidth;");
+    await xdotool("windowsize", window, "700", "720");
+    await eventually("the frame narrowed", async () => (await inFrame("return page.defaultView.innerWidth;")) < width);
+    await eventually("the header band at the top after the resize", headerAtTop);
+    await pageSettled(driver);
+    // Inside the frame, away from its edges and the ring along them.
+    const box = { x: 40, y: 120, width: 560, height: 400 };
+    const resized = await windowPixels(window, box);
+    // The place restored in the document read again says that it has loaded.
+    const from = (await session.lines()).length;
+    await pressKeys(window, "F5");
+    await session.expectLine(from, "place restored");
+    // The pointer is on the new document's table once it moves there.
+    await xdotool("mousemove", "--window", window, String(FRAME.x + 1), String(FRAME.y));
+    await eventually("the header band at the top of the document read again", headerAtTop);
+    await pageSettled(driver);
+    const reread = await windowPixels(window, box);
+    // The same scroll position and layout come out a pixel apart, depending on the way the view
+    // got there (the rows' boxes start at fractions of a pixel): a stale band differs at any shift.
+    const differing = Math.min(...[-1, 0, 1].map((shift) => differingPixels(resized, reread, box.width, shift)));
+    assert.ok(differing <= reread.length / 200, `${differing} of ${reread.length} pixels differ`);
   } finally {
     await session.close();
   }

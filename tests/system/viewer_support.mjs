@@ -230,6 +230,16 @@ export async function windowGrey(window, { x, y, width, height }) {
   return { darkest, lightest, mean };
 }
 
+// The grey of every pixel of a box in the window, 0 (black) to 255 (white), row by row.
+export async function windowPixels(window, { x, y, width, height }) {
+  const { stdout } = await run(
+    "import",
+    ["-silent", "-window", window, "-crop", `${width}x${height}+${x}+${y}`, "+repage", "-colorspace", "Gray", "-depth", "8", "gray:-"],
+    { encoding: "buffer", maxBuffer: 1 << 24 },
+  );
+  return stdout;
+}
+
 // Samples a box of `window` as fast as the X server answers, until `stop()`: `latest()` is the
 // newest sample ({ darkest, lightest, mean }, 0 black to 1 white), `all()` every one so far.
 export function watchWindowGreys(window, { x, y, width, height }) {

@@ -103,15 +103,18 @@ ViewerPorts viewer_ports(Host& host) {
                                   .origin = APP_ORIGIN};
                 dispatch_call(*host.page, source, name, args->root(), std::move(done));
             },
-        // A search belongs to the document it was made in.
+        // A search belongs to the document it was made in. The reader's place in that document
+        // is noted before anything changes how it is laid out.
         .show =
             [&host](std::string message) {
+                note_reading_place(*host.place);
                 close_find_bar(*host.find_bar);
                 prepare_gradual_showing(*host.gradual, host.view, shows_document(host),
                                         message.size());
                 show_state(host.view, message);
                 start_gradual_showing(*host.gradual, host.view);
                 box_wide_tables(host.view);
+                if (host.viewer) follow_reading_place(*host.place, *host.viewer);
                 refresh_outline(*host.outline);
                 focus_shown_state(host.view);
                 if (host.viewer && engine_failed(*host.viewer)) {
@@ -223,7 +226,7 @@ void add_commands(Host& host) {
                      [&host] {
                          if (host.viewer) print_document(*host.viewer);
                      }},
-                    {"win.reload", [&host] { reload_keeping_place(host.view, host.viewer); }},
+                    {"win.reload", [&host] { reload_keeping_place(*host.place, host.viewer); }},
                     {"win.outline", [&host] { toggle_outline(*host.outline); }},
                     {"win.find", [&host] { open_find_bar(*host.find_bar); }},
                     {"win.find-next", [&host] { find_next(*host.find_bar); }},
@@ -282,6 +285,8 @@ void on_activate(GtkApplication* application, gpointer data) {
     // Into the view's box, before the outline panel puts that box into a pane of its own.
     install_announcer(host.window);
     add_outline_panel(*host.outline, host.window, host.view, host.viewer, launch.content);
+    install_reading_place(*host.place, host.view, launch.content);
+    host.place->signs = [&host](std::string_view line) { sign(host, line); };
     // A dropped file would otherwise replace the shell page.
     gtk_drag_dest_unset(GTK_WIDGET(host.view));
     accept_document_drops(host.window, host.viewer);
@@ -295,10 +300,11 @@ void on_activate(GtkApplication* application, gpointer data) {
     host.engine->end_run = [&host] { close_window(host); };
     host.engine->redraw = [&host](std::optional<std::string> error) {
         if (host.viewer) redraw_after_reload(*host.viewer, std::move(error));
+        host.place->after_engine_end = true;
     };
     watch_engine(*host.engine, host.view);
     install_printing(host.view, host.viewer);
-    host.file_watch->reread = [&host] { reload_keeping_place(host.view, host.viewer); };
+    host.file_watch->reread = [&host] { reload_keeping_place(*host.place, host.viewer); };
     host.file_watch->gone = [&host] { sign(host, "watch gone"); };
     host.sandbox_notice = add_sandbox_notice(host.window);
     install_automation(host);
@@ -329,6 +335,7 @@ int run_host(int argc, char** argv) {
               .busy = std::make_unique<BusyIndicator>(),
               .file_watch = std::make_unique<FileWatch>(),
               .gradual = std::make_unique<GradualShowing>(),
+              .place = std::make_unique<ReadingPlace>(),
               .signs = {}};
     const PageReach page{.config = host.config,
                          .argv = host.argv,

@@ -21,6 +21,7 @@ struct FindBar;
 struct GradualShowing;
 struct OutlinePanel;
 struct PageReach;
+struct ReadingPlace;
 struct Workers;
 
 // Everything the host holds for a run: the fixed configuration, the command line, the window
@@ -42,6 +43,7 @@ struct Host {
     std::unique_ptr<BusyIndicator> busy;
     std::unique_ptr<FileWatch> file_watch;
     std::unique_ptr<GradualShowing> gradual;
+    std::unique_ptr<ReadingPlace> place;  // the reader's place in the shown document
     // Told of what the window does that shows nowhere on screen (an open starting or ending, the
     // file watched, a key given back to the view), one line each; the test build's report sets
     // it, so that its tests can wait for these instead of for time.

@@ -15,7 +15,9 @@
 // window does that shows nowhere on screen: "open started" and "open ended" for each open of a
 // document (also a reload), "watch " and the path of the file watched from then on, or "watch
 // none", "watch gone" when the watched file's changes settle with the file gone, and "view key
-// returned" when the window gives a key's second pass back to the web view; "sandbox-notice
+// returned" when the window gives a key's second pass back to the web view, "place kept" when the
+// page's news of the reader's place reaches the window, and "place restored" when the view has
+// gone back to the reader's place in a document read or drawn again; "sandbox-notice
 // shown " and the text and tooltip (joined by " | ") of the bar that says the web engine runs
 // without its sandbox as it appears, before the shell page opens any document;
 // "message " and a message dialog's text and secondary text (joined by " | ") as it appears.

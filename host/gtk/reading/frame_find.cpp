@@ -4,6 +4,7 @@
 
 #include "host/core/glib_owned.h"
 #include "host/gtk/page/user_script.h"
+#include "host/gtk/reading/reading_place.h"
 #include "host_scripts.h"
 
 namespace tavrok {
@@ -38,6 +39,8 @@ void on_result(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 void call(WebKitWebView* view, const char* body, GVariant* arguments, FrameFindDone done) {
+    // A match scrolled to is where the reader goes now, not a place held since a zoom.
+    release_reading_place(view);
     webkit_web_view_call_async_javascript_function(view, body, -1, arguments, FIND_WORLD, nullptr,
                                                    nullptr, on_result,
                                                    new FrameFindDone(std::move(done)));

@@ -1,10 +1,15 @@
-// Notes the reader's place in the frame's document before the document at `path` is read again.
-// The place noted before stays while a new document is still loading (its place is not the
-// reader's yet), and while the same file is in the error state: a file read half written, then
-// whole, must come back where the reader was. A place noted for another file goes.
+// Before the frame's document is replaced (by the same file read again, another file, or an
+// error): notes the reader's place in it, as text that outlives it, for the path it shows. A
+// document still loading is not the reader's yet, and with no document shown (a file read half
+// written shows an error) the place noted before stays.
 const frame = document.querySelector("iframe.{{frame}}");
-const doc = frame?.contentDocument;
-if (globalThis.keptPlace?.path !== path) globalThis.keptPlace = null;
-if (frame && doc && doc.URL === "about:srcdoc" && doc.readyState === "complete") {
-  globalThis.keptPlace = { path, x: frame.contentWindow.scrollX, y: frame.contentWindow.scrollY };
+const followed = globalThis.followedPage;
+if (!frame || !followed || frame.contentDocument !== followed.page) return;
+// A place held since a zoom is where the reader is, wherever the engine moved the view since.
+if (!globalThis.placeHeld || globalThis.readingPlace?.page !== followed.page) {
+  notePlace(followed.path, frame);
 }
+globalThis.keptPlace = describePlace(globalThis.readingPlace);
+// The live page goes with the frame; its place is kept as text only.
+globalThis.readingPlace = null;
+globalThis.followedPage = null;

@@ -9,6 +9,7 @@
 #include "format/json_value.h"
 #include "format/utf8.h"
 #include "host/core/glib_owned.h"
+#include "host/gtk/reading/reading_place.h"
 #include "host_scripts.h"
 
 namespace tavrok {
@@ -148,6 +149,8 @@ void on_row_activated(GtkTreeView* tree, GtkTreePath* path, GtkTreeViewColumn*, 
     GVariantDict dict;
     g_variant_dict_init(&dict, nullptr);
     g_variant_dict_insert(&dict, "index", "i", index);
+    // The heading is where the reader goes now, not a place held since a zoom.
+    release_reading_place(outline.view);
     const std::string script =
         std::string(SHOW_PAGE_THROUGH_JS) + std::string(SCROLL_TO_HEADING_JS);
     webkit_web_view_call_async_javascript_function(

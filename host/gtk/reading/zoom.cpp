@@ -1,6 +1,7 @@
 #include "host/gtk/reading/zoom.h"
 
 #include "host/core/zoom_level.h"
+#include "host/gtk/reading/reading_place.h"
 
 namespace tavrok {
 
@@ -33,9 +34,13 @@ gboolean on_scroll(GtkWidget* widget, GdkEventScroll* event, gpointer) {
 
 void zoom_view(WebKitWebView* view, ZoomStep step) {
     const double level = webkit_web_view_get_zoom_level(view);
-    webkit_web_view_set_zoom_level(view, step == ZoomStep::in    ? zoom_in(level)
-                                         : step == ZoomStep::out ? zoom_out(level)
-                                                                 : DEFAULT_ZOOM_LEVEL);
+    const double next = step == ZoomStep::in    ? zoom_in(level)
+                        : step == ZoomStep::out ? zoom_out(level)
+                                                : DEFAULT_ZOOM_LEVEL;
+    if (next == level) return;
+    // Sent before the zoom, which the web process takes after it.
+    hold_reading_place(view);
+    webkit_web_view_set_zoom_level(view, next);
 }
 
 void zoom_with_wheel(WebKitWebView* view) {
