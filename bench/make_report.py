@@ -38,14 +38,20 @@ PEERS = [
 NOTES = """## Notes on the goals not met
 
 **Whole pipeline against RapidJSON's DOM parse alone, and `mvd render` against a RapidJSON program
-that reads and parses the document.** Not shown met. The tables above come from the run of
-2026-12-13, before the changes below, under a load average above 5 on 2 cores, where they were
-met for the small document only (and the stages that touch the most memory lose the most under
-load, so those ratios, 0.37-0.72, do not compare with the run before them: 0.92 for large, 0.66
-for wide). The changes since were measured in instructions only: the machine ran at a load
-average of 11 to 19 throughout, which makes CPU-time ratios meaningless, so no bench run was
-taken and these goals, which are CPU-time ratios, stay unproven until one is taken on a quiet
-machine. Instruction counts do not vary with the load; side by side (`valgrind --tool=callgrind`,
+that reads and parses the document.** Not met. The tables above come from a run on a quiet
+machine (load average below 2 on 2 cores, on 2026-12-14), the first since the changes below: the
+whole pipeline reaches 0.43-0.88 of RapidJSON's parse alone (1.10 for deep), and `mvd render`
+0.72 of the RapidJSON program in CPU time, although it now runs fewer instructions than that
+program (867 million against 1,000). The time goes where the instructions do not show it: under
+`perf record -e cpu-clock` (the machine has no hardware counters, so no cycles or cache misses),
+`mvd render` of the large document spends 19.5 % of its samples in the JSON parser, 7.6 % escaping
+HTML, 6.6 % in the strict UTF-8 check, 5.1 % in Dragonbox and about 12 % in the kernel (clearing
+fresh pages, copying the page out to its file); beside other work, its user time was 0.32 s
+against RapidJSON's 0.19 s for about as many instructions. Each of ours takes longer, most likely
+for the branches the parser and the escaping cannot predict and for the DOM and the page touching
+more memory, which counts of instructions alone cannot tell apart.
+
+Instruction counts do not vary with the load; side by side (`valgrind --tool=callgrind`,
 one run each, `build/mvd render DOC -o PAGE` and `build/rapidjson-read DOC`, documents from
 `build/mvd-gen all DIR`), in millions, before these changes (commit 45e82b9), now, and the
 RapidJSON program:
@@ -74,14 +80,13 @@ member names are compared inline with the names known at each call (1,055 to 1,0
 takes one comparison (931 to 924); markdown lines find their asterisks inline (943 to 941, text_heavy
 111.0 to 108.7).
 
-Instructions are not CPU time: in the run above, `mvd render` took 1,092 million instructions
-against the RapidJSON program's 1,000, but 0.36 s of CPU against 0.25 s (a ratio of 0.69, where
-the instructions gave 0.92), since it also writes a 46 MB page and touches far more memory. The
-same ratio in instructions is now 1.15 (1,000 against 866.7): the CPU-time goal for large is
-likelier, not certain. The whole pipeline of the stage table builds the page whole in one string,
+Instructions are not CPU time: before these changes `mvd render` took 1,092 million instructions
+against the RapidJSON program's 1,000, and 0.36 s of CPU against 0.25 s (0.69, where the
+instructions gave 0.92); with 867 million it takes 0.25 s against 0.18 s (0.72, where the
+instructions give 1.15). The whole pipeline of the stage table builds the page whole in one string,
 which is now zero-filled once before it is written (a pass at memset speed over about 1.5 times
-the document; `mvd render -o` fills only its one buffer of about a megabyte). small's count is 95 % dynamic linking at process start (mvd's
-own work is 74 thousand instructions); its in-process pipeline goal was met. Where the
+the document; `mvd render -o` fills only its one buffer of about a megabyte). small's count is
+95 % dynamic linking at process start (mvd's own work is 74 thousand instructions). Where the
 instructions of `mvd render` go now (large): parsing 40 %, rendering 49 % (writing numbers 15 %,
 markdown 14 %, escaping 11 %, partly inside the markdown), reading with the strict UTF-8 check
 10 % (the copy of the file into its string is counted per byte by callgrind, 34 million). On
@@ -95,11 +100,11 @@ on number_heavy, whose numbers mostly have more digits; inlining the parser's pl
 into the text reader cost 2 %. `mvd render DOC` to standard output renders the document twice
 (to learn first whether it renders at all), so the figures use `-o PAGE`.
 
-**UI process memory above idle.** 4.02 in this run against 2.78 in the run before, with nothing
-in the viewer or the host changed: the idle figure fell (58.8 MiB against 73.3) while the shown
-one stayed (97.1 against 99.8); a proportional set size falls when other processes share more
-of its pages or the shared machine's memory pressure takes some, which is the likelier cause here
-than any change.
+**UI process memory above idle.** Met in this run (2.85); the run before read 4.02 with nothing
+in the viewer or the host changed: its idle figure fell (58.8 MiB against 73.7 in this run)
+while the shown one stayed (97.1 against 100.9); a proportional set size falls when other
+processes share more of its pages or the shared machine's memory pressure takes some, so the
+figure moves with the machine as much as with the program.
 
 **Numbers, read and written with libraries.** Reading: the parser gathers a number's first 19
 digits and its power of ten while it checks the grammar; whole numbers and short decimals (digits
