@@ -5,7 +5,8 @@
 const frame = document.querySelector("iframe.{{frame}}");
 const followed = globalThis.followedPage;
 if (!frame || !followed || frame.contentDocument !== followed.page) return;
-// A place held since a zoom is where the reader is, wherever the engine moved the view since.
+// A held place (since a zoom, or as a restore found it) is where the reader is, wherever the
+// engine or a new layout moved the view since.
 if (!globalThis.placeHeld || globalThis.readingPlace?.page !== followed.page) {
   notePlace(followed.path, frame);
 }
