@@ -39,7 +39,7 @@ void on_result(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 void call(WebKitWebView* view, const char* body, GVariant* arguments, FrameFindDone done) {
-    // A match scrolled to is where the reader goes now, not a place held since a zoom.
+    // A match scrolled to is where the reader goes now, not a held place.
     release_reading_place(view);
     webkit_web_view_call_async_javascript_function(view, body, -1, arguments, FIND_WORLD, nullptr,
                                                    nullptr, on_result,

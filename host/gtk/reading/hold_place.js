@@ -3,7 +3,7 @@
 // new layout moves are not taken for the reader's scrolling meanwhile.
 const frame = document.querySelector("iframe.{{frame}}");
 const followed = globalThis.followedPage;
-// Zoomed again with the place still held: that place still stands.
+// A place still held (from a zoom before, or as a document read again found it) still stands.
 if (!frame || !followed || frame.contentDocument !== followed.page || globalThis.placeHeld) return;
 notePlace(followed.path, frame);
 globalThis.placeHeld = true;

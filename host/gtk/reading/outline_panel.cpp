@@ -149,7 +149,7 @@ void on_row_activated(GtkTreeView* tree, GtkTreePath* path, GtkTreeViewColumn*, 
     GVariantDict dict;
     g_variant_dict_init(&dict, nullptr);
     g_variant_dict_insert(&dict, "index", "i", index);
-    // The heading is where the reader goes now, not a place held since a zoom.
+    // The heading is where the reader goes now, not a held place.
     release_reading_place(outline.view);
     const std::string script =
         std::string(SHOW_PAGE_THROUGH_JS) + std::string(SCROLL_TO_HEADING_JS);

@@ -173,9 +173,7 @@ void follow_reading_place(ReadingPlace& place, const Viewer& viewer) {
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "path", "s", shown->path.c_str());
-    run_place_script(place.view,
-                     std::string(READING_PLACE_JS) + std::string(SHOW_WHOLE_PAGE_JS) +
-                         std::string(FOLLOW_PLACE_JS),
+    run_place_script(place.view, std::string(READING_PLACE_JS) + std::string(FOLLOW_PLACE_JS),
                      g_variant_dict_end(&arguments));
     // Sent after the follow, so that the page follows the view from the place it goes back to.
     if (after_engine_end) restore_place(place, shown->path, "");

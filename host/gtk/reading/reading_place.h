@@ -49,9 +49,9 @@ void follow_reading_place(ReadingPlace& place, const Viewer& viewer);
 // whatever the engine moves after it, until the reader moves the view.
 void hold_reading_place(WebKitWebView* view);
 
-// Before the host sends the view elsewhere in the document (the outline, a search): a place held
-// since a zoom is let go. The reader's own keys, wheel and pointer on the view let it
-// go by themselves.
+// Before the host sends the view elsewhere in the document (the outline, a search): a held place
+// (since a zoom, or as a document read again found it) is let go. The reader's own keys, wheel and
+// pointer on the view let it go by themselves.
 void release_reading_place(WebKitWebView* view);
 
 // Opens the document again; once the new document has loaded in the frame, the view goes back to
