@@ -13,6 +13,7 @@ import { after, before, test } from "node:test";
 import { openSession } from "./session.mjs";
 import {
   NO_MANIFEST,
+  differingPixels,
   errorTree,
   newMainWindow,
   pressKeys,
@@ -336,7 +337,7 @@ test("a killed web process brings the document back at the reader's place", asyn
     let differing;
     await eventually(() => `the frame showing what it showed before (${differing} pixels differ)`, async () => {
       const now = await windowPixels(xWindow, box);
-      differing = now.reduce((count, grey, at) => count + (Math.abs(grey - seen[at]) > 32 ? 1 : 0), 0);
+      differing = differingPixels(seen, now, box.width);
       return differing <= now.length / 200;
     });
   });

@@ -11,6 +11,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import {
   answerOpenDialog,
+  differingPixels,
   expectShell,
   idleTree,
   manifestDocument,
@@ -379,16 +380,6 @@ test("the keyboard alone reaches every row of a tall table, which fills its colu
     await session.close();
   }
 });
-
-// How many pixels of `after` differ from those of `before` (both rows of `width` greys) moved down
-// by `shift` rows, over the rows both cover.
-function differingPixels(before, after, width, shift) {
-  let count = 0;
-  for (let at = Math.max(0, shift) * width; at < Math.min(after.length, before.length + shift * width); at += 1) {
-    if (Math.abs(after[at] - before[at - shift * width]) > 32) count += 1;
-  }
-  return count;
-}
 
 // A resized window draws the tall table as the same page read again at that size draws it: no
 // band of the old layout (the header band the table keeps at the top while the pointer is on it)

@@ -240,6 +240,17 @@ export async function windowPixels(window, { x, y, width, height }) {
   return stdout;
 }
 
+// How many pixels of `after` differ from those of `before` (both rows of `width` greys, from
+// windowPixels) by more than an eighth of the scale, `before` moved down by `shift` rows, over the
+// rows both cover.
+export function differingPixels(before, after, width, shift = 0) {
+  let count = 0;
+  for (let at = Math.max(0, shift) * width; at < Math.min(after.length, before.length + shift * width); at += 1) {
+    if (Math.abs(after[at] - before[at - shift * width]) > 32) count += 1;
+  }
+  return count;
+}
+
 // Samples a box of `window` as fast as the X server answers, until `stop()`: `latest()` is the
 // newest sample ({ darkest, lightest, mean }, 0 black to 1 white), `all()` every one so far.
 export function watchWindowGreys(window, { x, y, width, height }) {
